@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# One-stop set-up for a fresh Debian machine: installs the Debian packages the
+# build needs (when missing), configures, builds, and then
+#   ./build.sh run    runs xmlevents on the bundled example document
+#   ./build.sh test   builds and runs every test (cmake --workflow --preset default)
+#   ./build.sh debug  the same under AddressSanitizer + UndefinedBehaviorSanitizer
+set -euo pipefail
+cd "$(dirname "$0")"
+
+DEPS=(cmake ninja-build g++ pkg-config libexpat1-dev libgtest-dev libgmock-dev)
+
+install_missing() {
+  local missing=()
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "build.sh: installing ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$jobs}"
+
+case "${1:-test}" in
+  run)
+    install_missing "${DEPS[@]}"
+    cmake --preset default >/dev/null
+    cmake --build --preset default
+    ./build/default/tools/xmlevents/xmlevents examples/sample.xml
+    ;;
+  test)
+    install_missing "${DEPS[@]}"
+    cmake --workflow --preset default
+    ;;
+  debug)
+    install_missing "${DEPS[@]}"
+    cmake --workflow --preset debug
+    ;;
+  *)
+    echo "usage: ./build.sh [run|test|debug]" >&2
+    exit 2
+    ;;
+esac

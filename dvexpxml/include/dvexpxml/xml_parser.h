@@ -1,0 +1,232 @@
+// XMLParser: one XML document read through expat as a stream of lexical events.
+//
+// Calling order for an owner (a class derived from XMLParser):
+//   1. Construct it: XMLParser(encoding, keep_white, defer) or
+//      XMLParser(keep_white, defer). A null encoding lets expat detect it.
+//   2. If `defer` was nonzero, call init_handlers() before the first parse();
+//      without it expat only checks the document and no handler is called.
+//   3. Optionally set_user_data(p): every handler receives p first (null by
+//      default). It may be changed between parse() calls.
+//   4. parse(piece, length, 0) for every piece in order, then
+//      parse(last_piece, length, 1); the last piece may be empty. Stop at the
+//      first call that returns 0: the document is then abandoned.
+//   5. After a 0 result: get_error_code(), error_string(get_error_code()),
+//      get_current_line_number() and get_current_column_number().
+//   6. Delete the object. One object serves one document.
+//
+// Events arrive synchronously inside parse(), on the caller's thread, in
+// document order. Texts handed to handlers are NUL-terminated UTF-8 and are
+// valid only during the call: copy what you keep. Character data is delivered
+// with line ends normalised to LF and references left as written; unless
+// keep-whitespace is set, whitespace-only text is dropped and text is trimmed.
+// A handler must never call parse() on, or delete, the parser calling it.
+//
+// Running out of memory while a buffer grows ends the process with status 1.
+#ifndef DVEXPXML_XML_PARSER_H
+#define DVEXPXML_XML_PARSER_H
+
+#include <expat.h>
+
+#include <dvexpxml/export.h>
+
+class DVEXPXML_API XMLParser {
+public:
+    // State of the markup state machine; m_state holds it.
+    enum eStateXML {
+        STATE_NEUTRAL = 0,  // between constructs; the state at construction
+        STATE_START = 1,    // the last event was a start tag
+        STATE_CHAR = 2,     // character data is being collected
+        STATE_CDATA = 3,    // a CDATA section is open
+        STATE_DOCTYPE = 4,  // a DOCTYPE declaration is open, outside its subset
+        STATE_DOCSECT = 5   // inside the DOCTYPE's internal subset ("[" ... "]")
+    };
+
+    // Character classes of the XML-declaration scanner (buf_next_token).
+    enum eTokenAttrib {
+        TOKEN_WHITE = 0,  // TAB, LF, CR, SPACE
+        TOKEN_CHAR = 1,   // any other byte, NUL and 0x80..0xFF included
+        TOKEN_EQUAL = 2,  // '='
+        TOKEN_APOS = 3,   // '\''
+        TOKEN_QUOTE = 4,  // '"'
+        TOKEN_END = 5     // position at or past the end of the pending text
+    };
+
+    // Creates the engine for `encoding` (null: detect from the document).
+    // keep_white nonzero keeps whitespace; defer nonzero skips init_handlers().
+    XMLParser(const char* encoding, int keep_white, int defer);
+    // Same as above with a null encoding.
+    XMLParser(int keep_white, int defer);
+    // Frees the engine and the three buffers; pending text is discarded.
+    virtual ~XMLParser();
+
+    XMLParser(const XMLParser&) = delete;
+    XMLParser& operator=(const XMLParser&) = delete;
+
+    // Feeds one piece of the document; is_final nonzero for the last one.
+    // Returns 1 when accepted, 0 on a parse error. Events arrive during the call.
+    int parse(const char* piece, int length, int is_final);
+    // The engine's error code of the last failure.
+    XML_Error get_error_code();
+    // The engine's message for `code`; null where it has none (0 included).
+    const char* error_string(int code);
+    // Line of the current or failing event, counted from 1.
+    int get_current_line_number();
+    // Column of the current or failing event, counted from 0.
+    int get_current_column_number();
+
+    // Sets the value handed first to every handler called afterwards.
+    void set_user_data(void* user_data);
+    // Calls handle_start_root(user data); changes nothing else.
+    void start_root();
+    // Calls handle_end_root(user data); changes nothing else.
+    void end_root();
+    // Registers the engine callbacks; call it once before parse() if deferred.
+    void init_handlers();
+    // The keep-whitespace flag given at construction.
+    int preserve_white();
+    // "NEUTRAL", "START", "CHAR", "CDATA", "DOCTYPE", "DOCSECT"; "--ERROR--" otherwise.
+    static const char* state_name(eStateXML state);
+    // Does nothing; kept for derived classes that mark scopes.
+    void open_scope();
+    // Does nothing; kept for derived classes that mark scopes.
+    void close_scope();
+
+    // Line (from 1) where the construct being delivered began; valid during a handler.
+    int event_line() const;
+    // Column (from 0) where the construct being delivered began; valid during a handler.
+    int event_column() const;
+
+    // Engine-style character-data callback; never registered, does nothing.
+    static void handle_character_data_s(void* self, const char* text, int length);
+
+    // --- Virtual handlers, called with the user data first; all do nothing by default.
+
+    // A start tag (also of an empty-element tag); attribs: name, value, ..., null.
+    virtual void handle_start_element(void* user_data, const char* name, const char** attribs);
+    // An end tag (also of an empty-element tag).
+    virtual void handle_end_element(void* user_data, const char* name);
+    // A run of character data: never empty, references as written.
+    virtual void handle_character_data(void* user_data, const char* text);
+    // A CDATA section's content, without "<![CDATA[" and "]]>"; may be empty.
+    virtual void handle_cdata_section(void* user_data, const char* text);
+    // A DOCTYPE declaration's whole text, internal subset included.
+    virtual void handle_doctype(void* user_data, const char* text);
+    // A comment's text without "<!--" and "-->", not trimmed.
+    virtual void handle_comment(void* user_data, const char* text);
+    // An XML declaration as tokens: name, value, ..., null-terminated.
+    virtual void handle_xmldecl(void* user_data, const char** tokens);
+    // A processing instruction: target and data (possibly empty).
+    virtual void handle_processing_instruction(void* user_data, const char* target,
+                                               const char* data);
+    // Never called by the library; free for derived classes.
+    virtual void handle_default(void* user_data, const char* text);
+    // Called only through start_root().
+    virtual void handle_start_root(void* user_data);
+    // Called only through end_root().
+    virtual void handle_end_root(void* user_data);
+
+protected:
+    // --- Construction shared by both constructors: blocks, engine binding, callbacks.
+    void init_constructor();
+
+    // --- Engine callbacks; `self` is the XMLParser.
+    static void handle_start_element_s(void* self, const char* name, const char** attribs);
+    static void handle_end_element_s(void* self, const char* name);
+    static void handle_processing_instruction_s(void* self, const char* target,
+                                                const char* data);
+    static void handle_default_s(void* self, const char* chunk, int length);
+    static void handle_cdata_section_s(void* self, const char* chunk, int length);
+    static void handle_comment_s(void* self, const char* chunk, int length);
+    static void handle_doctype_s(void* self, const char* chunk, int length);
+    static void handle_xmldecl_s(void* self, const char* chunk, int length);
+    // Flushes pending character data to handle_character_data.
+    void emit_cd();
+
+    // --- Pending-text buffer.
+    // Grows `block` to exactly needed + 1 elements when it has fewer; exits(1) on failure.
+    static void* buf_ensure_room(void* block, unsigned& capacity, unsigned element_size,
+                                 unsigned needed);
+    // Replaces the pending text with `length` bytes of `text`.
+    void buf_init(const char* text, int length);
+    // Appends `length` bytes of `text` to the pending text.
+    void buf_append(const char* text, int length);
+    // Removes leading whitespace (not with keep-whitespace); returns the length left.
+    int buf_trim_leading();
+    // Removes trailing whitespace (not with keep-whitespace); returns the length left.
+    int buf_trim_trailing();
+    // Removes the first occurrence of `marker`; 1 if removed, 0 if absent.
+    int buf_trim(const char* marker);
+    // Rewrites CR LF and lone CR as LF, records m_line_end; 1 if a CR was met.
+    int buf_normalize();
+    // Finds `pattern` in the first `length` bytes of `text`, searched in m_scratch.
+    char* tcsnstr(const char* text, const char* pattern, int length);
+
+    // --- Detectors.
+    // 1 for CR, LF, TAB or SPACE.
+    static int is_whitespace(char c);
+    // 1 when the first `length` bytes hold "<![CDATA[".
+    int is_cdata_begin(const char* text, int length);
+    // 1 when the first `length` bytes hold "<!--".
+    int is_comment_begin(const char* text, int length);
+    // 1 when the first `length` bytes hold "<!DOCTYPE".
+    int is_doctype_begin(const char* text, int length);
+    // 1 when the first `length` bytes hold "<?xml".
+    int is_xmldecl_begin(const char* text, int length);
+    // 1 when `text` begins with "<" not followed by "!".
+    int is_element_begin(const char* text);
+    // 1 when `text` begins with "</".
+    int is_element_end(const char* text);
+
+    // --- XML-declaration scanner.
+    // Splits the pending text from its sixth byte on into m_attribs; returns the count.
+    int buf_attributes();
+    // Class of the byte at `position`, TOKEN_END at or past m_buf_len.
+    eTokenAttrib buf_next_token(unsigned& position);
+    // Appends the token m_buf[start, end) and writes NUL at m_buf[end].
+    void buf_attrib_append(unsigned start, unsigned end);
+    // Empties the token list.
+    void buf_attrib_init();
+
+    // Scanner transition table: 6 states x 6 classes, next state at state * 6 + class.
+    static const int m_attrib_lex[36];
+
+    // --- Fields.
+    int m_preserve_white;           // keep-whitespace flag
+    int m_defer_handlers;           // nonzero: the constructor skipped init_handlers()
+    int m_line_end;                 // last CR met: 1 none yet (LF), 0 CR LF, 2 lone CR
+    XML_Parser m_parser;            // the engine, owned
+    void* m_user_data;              // first argument of every handler; not owned
+    eStateXML m_state;              // state of the markup state machine
+    char* m_buf;                    // pending text, NUL-terminated
+    int m_buf_len;                  // its length, terminator not counted
+    unsigned int m_buf_size;        // capacity of m_buf in bytes
+    const char** m_attribs;         // XML-declaration tokens, null-terminated
+    unsigned int m_attrib_count;    // number of tokens in m_attribs
+    unsigned int m_attrib_size;     // capacity of m_attribs in entries
+    char* m_scratch;                // NUL-terminated copy searched by tcsnstr
+    unsigned int m_scratch_size;    // capacity of m_scratch in bytes
+
+private:
+    // Position of the construct being delivered (event_line / event_column).
+    int m_event_line = 0;
+    int m_event_column = 0;
+};
+
+// Marker strings searched for or written by the parser.
+extern DVEXPXML_API const char* lex_xml_whiteset;   // "\r\n\t "
+extern DVEXPXML_API const char* lex_cdata_begin;    // "<![CDATA["
+extern DVEXPXML_API const char* lex_cdata_end;      // "]]>"
+extern DVEXPXML_API const char* lex_comment_begin;  // "<!--"
+extern DVEXPXML_API const char* lex_comment_end;    // "-->"
+extern DVEXPXML_API const char* lex_doctype_begin;  // "<!DOCTYPE"
+extern DVEXPXML_API const char* lex_xmldecl_begin;  // "<?xml"
+extern DVEXPXML_API const char* lex_pi_begin;       // "<?"
+extern DVEXPXML_API const char* lex_pi_end;         // "?>"
+extern DVEXPXML_API const char* lex_open_square;    // "["
+extern DVEXPXML_API const char* lex_close_square;   // "]"
+extern DVEXPXML_API const char* lex_close_angle;    // ">"
+extern DVEXPXML_API const char* lex_sp;             // " "
+extern DVEXPXML_API const char* lex_lf;             // "\n"
+extern DVEXPXML_API const char* lex_cr;             // "\r"
+
+#endif  // DVEXPXML_XML_PARSER_H

@@ -1,0 +1,127 @@
+// XMLParser: the object, its engine binding and the thin engine pass-throughs.
+#include <dvexpxml/xml_parser.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const unsigned kInitialTextBytes = 2048;
+const unsigned kInitialTokenEntries = 11;
+
+const char* const kStateNames[] = {"NEUTRAL", "START",   "CHAR",     "CDATA",
+                                   "DOCTYPE", "DOCSECT", "--ERROR--"};
+const unsigned kErrorStateName = 6;
+
+// A zero-filled block, or null when the heap refuses; the growth paths obtain
+// a missing block later, so construction itself never fails on it.
+void* obtain_zeroed(unsigned bytes, unsigned& capacity, unsigned count) {
+    void* block = std::calloc(1, bytes);
+    capacity = block ? count : 0;
+    return block;
+}
+
+}  // namespace
+
+XMLParser::XMLParser(const char* encoding, int keep_white, int defer)
+    : m_preserve_white(keep_white),
+      m_defer_handlers(defer),
+      m_line_end(1),
+      m_parser(XML_ParserCreate(encoding)),
+      m_user_data(nullptr),
+      m_state(STATE_NEUTRAL) {
+    init_constructor();
+}
+
+XMLParser::XMLParser(int keep_white, int defer) : XMLParser(nullptr, keep_white, defer) {}
+
+XMLParser::~XMLParser() {
+    XML_ParserFree(m_parser);
+    std::free(m_buf);
+    std::free(m_attribs);
+    std::free(m_scratch);
+}
+
+void XMLParser::init_constructor() {
+    // Without an engine nothing can work; treat it like every other
+    // out-of-memory path.
+    if (m_parser == nullptr) std::exit(1);
+
+    m_buf = static_cast<char*>(obtain_zeroed(kInitialTextBytes, m_buf_size, kInitialTextBytes));
+    m_buf_len = 0;
+    m_attribs = static_cast<const char**>(obtain_zeroed(
+        kInitialTokenEntries * sizeof(const char*), m_attrib_size, kInitialTokenEntries));
+    m_attrib_count = 0;
+    m_scratch =
+        static_cast<char*>(obtain_zeroed(kInitialTextBytes, m_scratch_size, kInitialTextBytes));
+
+    XML_SetUserData(m_parser, this);
+#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
+    // Newer engines may hold back callbacks of a non-final piece until more
+    // input arrives; every piece's events must be delivered during its parse().
+    XML_SetReparseDeferralEnabled(m_parser, XML_FALSE);
+#endif
+    if (m_defer_handlers == 0) init_handlers();
+}
+
+void XMLParser::init_handlers() {
+    XML_SetElementHandler(m_parser, handle_start_element_s, handle_end_element_s);
+    XML_SetProcessingInstructionHandler(m_parser, handle_processing_instruction_s);
+    // The plain default handler leaves entity references unexpanded; with no
+    // character-data handler, all text reaches handle_default_s raw.
+    XML_SetDefaultHandler(m_parser, handle_default_s);
+}
+
+int XMLParser::parse(const char* piece, int length, int is_final) {
+    return XML_Parse(m_parser, piece, length, is_final) == XML_STATUS_OK ? 1 : 0;
+}
+
+XML_Error XMLParser::get_error_code() { return XML_GetErrorCode(m_parser); }
+
+const char* XMLParser::error_string(int code) {
+    return XML_ErrorString(static_cast<XML_Error>(code));
+}
+
+int XMLParser::get_current_line_number() {
+    return static_cast<int>(XML_GetCurrentLineNumber(m_parser));
+}
+
+int XMLParser::get_current_column_number() {
+    return static_cast<int>(XML_GetCurrentColumnNumber(m_parser));
+}
+
+void XMLParser::set_user_data(void* user_data) { m_user_data = user_data; }
+
+void XMLParser::start_root() { handle_start_root(m_user_data); }
+
+void XMLParser::end_root() { handle_end_root(m_user_data); }
+
+int XMLParser::preserve_white() { return m_preserve_white; }
+
+const char* XMLParser::state_name(eStateXML state) {
+    unsigned index = static_cast<unsigned>(state);
+    return kStateNames[index > kErrorStateName ? kErrorStateName : index];
+}
+
+void XMLParser::open_scope() {}
+
+void XMLParser::close_scope() {}
+
+int XMLParser::event_line() const { return m_event_line; }
+
+int XMLParser::event_column() const { return m_event_column; }
+
+void XMLParser::handle_character_data_s(void*, const char*, int) {}
+
+// Default handlers: derived classes override what they need.
+void XMLParser::handle_start_element(void*, const char*, const char**) {}
+void XMLParser::handle_end_element(void*, const char*) {}
+void XMLParser::handle_character_data(void*, const char*) {}
+void XMLParser::handle_cdata_section(void*, const char*) {}
+void XMLParser::handle_doctype(void*, const char*) {}
+void XMLParser::handle_comment(void*, const char*) {}
+void XMLParser::handle_xmldecl(void*, const char**) {}
+void XMLParser::handle_processing_instruction(void*, const char*, const char*) {}
+void XMLParser::handle_default(void*, const char*) {}
+void XMLParser::handle_start_root(void*) {}
+void XMLParser::handle_end_root(void*) {}
