@@ -1,0 +1,56 @@
+#include "document_feed.h"
+
+#include <dvexpxml/xml_parser.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+DocumentFeeder::DocumentFeeder(std::size_t chunk_size) : m_chunk_size(chunk_size) {
+    try {
+        m_buffer.resize(chunk_size + 1);
+    } catch (const std::bad_alloc&) {
+        std::exit(1);
+    }
+}
+
+FeedResult DocumentFeeder::feed(int fd, XMLParser& parser) {
+    FeedResult result;
+    m_filled = 0;
+    for (;;) {
+        bool at_end = false;
+        result.error_number = fill(fd, at_end);
+        if (result.error_number != 0) {
+            result.status = FeedResult::Status::read_error;
+            return result;
+        }
+        // At the end the buffer holds at most one piece: the final one.
+        int length = static_cast<int>(at_end ? m_filled : m_chunk_size);
+        if (parser.parse(m_buffer.data(), length, at_end ? 1 : 0) == 0) {
+            result.status = FeedResult::Status::malformed;
+            return result;
+        }
+        if (at_end) return result;
+        // The look-ahead byte opens the next piece.
+        m_buffer[0] = m_buffer[m_chunk_size];
+        m_filled = 1;
+    }
+}
+
+int DocumentFeeder::fill(int fd, bool& at_end) {
+    while (m_filled < m_buffer.size()) {
+        ssize_t got = ::read(fd, m_buffer.data() + m_filled, m_buffer.size() - m_filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (got == 0) {
+            at_end = true;
+            return 0;
+        }
+        m_filled += static_cast<std::size_t>(got);
+    }
+    return 0;
+}

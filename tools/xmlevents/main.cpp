@@ -1,0 +1,129 @@
+// xmlevents: prints the lexical events of XML documents, one per line.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "command_line.h"
+#include "document_feed.h"
+#include "event_writer.h"
+#include "output_buffer.h"
+
+namespace {
+
+// Exit statuses, worst last: a run exits with the worst one met.
+const int kExitWellFormed = 0;
+const int kExitMalformed = 1;
+const int kExitTrouble = 2;  // bad usage, unreadable file, failed output
+
+const char kStandardInput[] = "-";
+
+void print_version() { std::printf("xmlevents %s\n", XMLEVENTS_VERSION); }
+
+// Status of a run that only wrote to standard output through stdio.
+int stdout_status() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitWellFormed;
+    std::fprintf(stderr, "xmlevents: standard output: %s\n", std::strerror(errno));
+    return kExitTrouble;
+}
+
+// Everything one run shares across its documents.
+struct Run {
+    const CommandLine& line;
+    OutputBuffer& out;
+    DocumentFeeder& feeder;
+};
+
+// Standard error lines follow the events printed before them.
+void report(OutputBuffer& out, const char* format, const char* name, const char* detail) {
+    out.flush();
+    std::fprintf(stderr, format, name, detail);
+}
+
+void report_parse_error(OutputBuffer& out, const std::string& name, EventWriter& parser) {
+    out.flush();
+    const char* message = parser.error_string(parser.get_error_code());
+    std::fprintf(stderr, "%s:%d:%d: %s\n", name.c_str(), parser.get_current_line_number(),
+                 parser.get_current_column_number(), message ? message : "parse error");
+}
+
+// Parses one document from `fd`; returns its exit status.
+int print_document(const Run& run, const std::string& name, int fd) {
+    const char* encoding = run.line.encoding ? run.line.encoding->c_str() : nullptr;
+    EventWriter writer(run.out, run.line.writer, encoding, run.line.keep_whitespace ? 1 : 0);
+    FeedResult result = run.feeder.feed(fd, writer);
+    switch (result.status) {
+        case FeedResult::Status::well_formed: return kExitWellFormed;
+        case FeedResult::Status::malformed:
+            report_parse_error(run.out, name, writer);
+            return kExitMalformed;
+        case FeedResult::Status::read_error: break;
+    }
+    report(run.out, "xmlevents: %s: %s\n", name.c_str(), std::strerror(result.error_number));
+    return kExitTrouble;
+}
+
+// Opens and parses one FILE ("-": standard input); returns its exit status.
+int print_file(const Run& run, const std::string& name) {
+    if (name == kStandardInput) return print_document(run, name, STDIN_FILENO);
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        report(run.out, "xmlevents: %s: %s\n", name.c_str(), std::strerror(errno));
+        return kExitTrouble;
+    }
+    int status = print_document(run, name, fd);
+    ::close(fd);
+    return status;
+}
+
+int print_files(const CommandLine& line) {
+    FileSink sink(stdout);
+    OutputBuffer out(sink);
+    DocumentFeeder feeder(line.chunk_size);
+    Run run{line, out, feeder};
+
+    std::vector<std::string> files = line.files;
+    if (files.empty()) files.push_back(kStandardInput);
+    bool with_headers = files.size() > 1;
+
+    int status = kExitWellFormed;
+    for (const std::string& name : files) {
+        if (with_headers) {
+            out.append("== ", 3);
+            out.append(name.data(), name.size());
+            out.put('\n');
+        }
+        status = std::max(status, print_file(run, name));
+        if (out.error() != 0) break;
+    }
+    out.flush();
+    if (out.error() != 0) {
+        std::fprintf(stderr, "xmlevents: standard output: %s\n", std::strerror(out.error()));
+        return kExitTrouble;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line = parse_command_line(argc, argv);
+    switch (line.action) {
+        case CommandLine::Action::help:
+            std::fputs(help_text(), stdout);
+            return stdout_status();
+        case CommandLine::Action::version:
+            print_version();
+            return stdout_status();
+        case CommandLine::Action::usage_error:
+            std::fprintf(stderr, "xmlevents: %s\nTry 'xmlevents --help' for more information.\n",
+                         line.error.c_str());
+            return kExitTrouble;
+        case CommandLine::Action::run: break;
+    }
+    return print_files(line);
+}
