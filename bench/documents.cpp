@@ -1,0 +1,384 @@
+// The seven benchmark shapes, written unit by unit from a fixed-seed generator.
+#include "documents.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+namespace bench {
+
+const Shape kAllShapes[7] = {Shape::Prose,  Shape::Markup,   Shape::CommentCdata, Shape::Doctype,
+                             Shape::TextLf, Shape::TextCrlf, Shape::Mixed};
+
+namespace {
+
+const std::size_t kPieceBytes = 1 << 20;
+
+// Room kept for the closing markup, so the document ends near the asked size.
+const std::size_t kClosingReserve = 64;
+
+// xorshift64*: small, fast and the same everywhere.
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : m_state(seed) {}
+    // A number in [0, n).
+    unsigned below(unsigned n) {
+        m_state ^= m_state >> 12;
+        m_state ^= m_state << 25;
+        m_state ^= m_state >> 27;
+        return static_cast<unsigned>((m_state * 0x2545F4914F6CDD1DULL) >> 32) % n;
+    }
+    // True about once in `n` calls.
+    bool one_in(unsigned n) { return below(n) == 0; }
+
+private:
+    std::uint64_t m_state;
+};
+
+const char* const kWords[] = {
+    "the",      "of",      "and",      "a",         "to",       "in",      "is",      "you",
+    "that",     "it",      "he",       "was",       "for",      "on",      "are",     "as",
+    "with",     "his",     "they",     "at",        "be",       "this",    "have",    "from",
+    "river",    "morning", "document", "structure", "merge",    "compare", "version", "window",
+    "quietly",  "letter",  "harbour",  "analysis",  "between",  "several", "question","answer",
+    "parser",   "element", "attribute","character", "boundary", "stream",  "buffer",  "engine",
+    "caf\xc3\xa9", "na\xc3\xafve", "Gr\xc3\xb6\xc3\x9f" "e", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+    "r\xc3\xa9sum\xc3\xa9", "\xc3\xa0", "stra\xc3\x9f" "e", "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82"};
+const unsigned kWordCount = sizeof kWords / sizeof kWords[0];
+
+const char* const kReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#8212;",
+                                   "&#x20AC;"};
+const unsigned kReferenceCount = sizeof kReferences / sizeof kReferences[0];
+
+// The document being written: kept whole in memory, or handed to a sink in
+// pieces of about kPieceBytes.
+class Writer {
+public:
+    Writer(std::size_t target, const PieceSink* sink) : m_target(target), m_sink(sink) {}
+
+    std::string& out() { return m_out; }
+
+    // True while the body may take another unit.
+    bool wants_more() const { return m_handed + m_out.size() + kClosingReserve < m_target; }
+
+    // Hands a full piece to the sink; call it between units.
+    void unit_done() {
+        if (m_sink != nullptr && m_out.size() >= kPieceBytes) hand_over();
+    }
+
+    // Hands the rest to the sink, if there is one.
+    void finish() {
+        if (m_sink != nullptr && !m_out.empty()) hand_over();
+    }
+
+    std::string take() { return std::move(m_out); }
+
+private:
+    void hand_over() {
+        (*m_sink)(m_out);
+        m_handed += m_out.size();
+        m_out.clear();
+    }
+
+    std::string m_out;
+    std::size_t m_handed = 0;
+    std::size_t m_target;
+    const PieceSink* m_sink;
+};
+
+void append_word(std::string& out, Rng& rng) { out += kWords[rng.below(kWordCount)]; }
+
+// `count` words separated by single blanks.
+void append_words(std::string& out, Rng& rng, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+        if (i > 0) out += ' ';
+        append_word(out, rng);
+    }
+}
+
+void append_number(std::string& out, unsigned value) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%u", value);
+    out += digits;
+}
+
+// name="value" with a leading blank.
+void append_attribute(std::string& out, const char* name, const std::string& value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += value;
+    out += '"';
+}
+
+std::string word(Rng& rng) { return kWords[rng.below(kWordCount)]; }
+
+// --- Prose: paragraphs of wrapped lines, references and a little inline markup.
+
+void append_prose_line(std::string& out, Rng& rng) {
+    unsigned count = 8 + rng.below(6);
+    for (unsigned i = 0; i < count; ++i) {
+        if (i > 0) out += ' ';
+        if (rng.one_in(9)) {
+            out += kReferences[rng.below(kReferenceCount)];
+        } else if (rng.one_in(25)) {
+            out += "<em>";
+            append_word(out, rng);
+            out += "</em>";
+        } else {
+            append_word(out, rng);
+        }
+    }
+}
+
+void write_prose(Writer& w, Rng& rng) {
+    std::string& out = w.out();
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<book lang=\"en\">\n";
+    for (unsigned paragraph = 0; w.wants_more(); ++paragraph) {
+        if (paragraph % 20 == 0) {
+            out += "<h2>";
+            append_words(out, rng, 3 + rng.below(4));
+            out += "</h2>\n";
+        }
+        out += "<p>";
+        unsigned lines = 3 + rng.below(8);
+        for (unsigned line = 0; line < lines; ++line) {
+            if (line > 0) out += '\n';
+            append_prose_line(out, rng);
+        }
+        out += "</p>\n";
+        w.unit_done();
+    }
+    out += "</book>\n";
+}
+
+// --- Markup: rows of small elements, 3 to 6 attributes each.
+
+void append_cell(std::string& out, Rng& rng, unsigned column) {
+    out += "\n    <cell";
+    append_attribute(out, "c", std::to_string(column));
+    append_attribute(out, "t", word(rng));
+    append_attribute(out, "v", std::to_string(rng.below(100000)));
+    unsigned extra = rng.below(4);
+    if (extra > 0) append_attribute(out, "unit", word(rng));
+    if (extra > 1) append_attribute(out, "flag", rng.one_in(2) ? "yes" : "no");
+    if (extra > 2) append_attribute(out, "note", word(rng) + " " + word(rng));
+    if (rng.one_in(4)) {
+        out += '>';
+        append_word(out, rng);
+        out += "</cell>";
+    } else {
+        out += "/>";
+    }
+}
+
+void write_markup(Writer& w, Rng& rng) {
+    std::string& out = w.out();
+    out += "<?xml version=\"1.0\"?>\n<table>\n";
+    for (unsigned row = 0; w.wants_more(); ++row) {
+        out += "  <row";
+        append_attribute(out, "id", std::to_string(row));
+        append_attribute(out, "kind", word(rng));
+        append_attribute(out, "state", rng.one_in(3) ? "open" : "closed");
+        out += '>';
+        unsigned cells = 3 + rng.below(5);
+        for (unsigned column = 0; column < cells; ++column) append_cell(out, rng, column);
+        out += "\n  </row>\n";
+        w.unit_done();
+    }
+    out += "</table>\n";
+}
+
+// --- Comments and CDATA sections.
+
+const char* const kCodeLines[] = {
+    "if (a < b && c > d) { x = \"y\"; }", "for (i = 0; i < n; ++i) total += v[i];",
+    "return <tag attr='1'>&amp;</tag>;",  "// ]] > is not an end here",
+    "while (*p && *p != '<') ++p;",       "printf(\"%d & %s\\n\", n, s);"};
+const unsigned kCodeLineCount = sizeof kCodeLines / sizeof kCodeLines[0];
+
+void append_comment(std::string& out, Rng& rng) {
+    out += "  <!-- ";
+    unsigned lines = 1 + rng.below(3);
+    for (unsigned line = 0; line < lines; ++line) {
+        if (line > 0) out += "\n       ";
+        append_words(out, rng, 6 + rng.below(8));
+    }
+    out += " -->\n";
+}
+
+void append_cdata(std::string& out, Rng& rng) {
+    out += "  <code><![CDATA[";
+    unsigned lines = 2 + rng.below(5);
+    for (unsigned line = 0; line < lines; ++line) {
+        out += '\n';
+        out += kCodeLines[rng.below(kCodeLineCount)];
+    }
+    out += "\n]]></code>\n";
+}
+
+void write_comment_cdata(Writer& w, Rng& rng) {
+    std::string& out = w.out();
+    out += "<?xml version=\"1.0\"?>\n<log>\n";
+    while (w.wants_more()) {
+        if (rng.one_in(2)) {
+            append_comment(out, rng);
+        } else {
+            append_cdata(out, rng);
+        }
+        w.unit_done();
+    }
+    out += "</log>\n";
+}
+
+// --- A large DOCTYPE internal subset: element, attribute-list, entity
+// declarations and comments, then a tiny document element.
+
+void append_declarations(std::string& out, Rng& rng, unsigned n) {
+    std::string number = std::to_string(n);
+    out += "  <!ELEMENT item" + number + " (name, price?, note*)>\n";
+    out += "  <!ATTLIST item" + number + " id ID #REQUIRED kind CDATA \"" + word(rng) + "\">\n";
+    out += "  <!ENTITY ent" + number + " \"";
+    append_words(out, rng, 2 + rng.below(5));
+    out += "\">\n";
+    if (rng.one_in(4)) {
+        out += "  <!-- ";
+        append_words(out, rng, 5 + rng.below(6));
+        out += " -->\n";
+    }
+}
+
+void write_doctype(Writer& w, Rng& rng) {
+    std::string& out = w.out();
+    out += "<?xml version=\"1.0\"?>\n<!DOCTYPE catalog [\n";
+    for (unsigned n = 0; w.wants_more(); ++n) {
+        append_declarations(out, rng, n);
+        w.unit_done();
+    }
+    out += "]>\n<catalog>&ent0;</catalog>\n";
+}
+
+// --- One huge text node of lines ending in `line_end`.
+
+void write_text(Writer& w, Rng& rng, const char* line_end) {
+    std::string& out = w.out();
+    out += "<?xml version=\"1.0\"?>";
+    out += line_end;
+    out += "<text>";
+    while (w.wants_more()) {
+        append_words(out, rng, 8 + rng.below(7));
+        out += line_end;
+        w.unit_done();
+    }
+    out += "</text>";
+    out += line_end;
+}
+
+// --- Mixed: a product catalogue with a small DOCTYPE, PIs, comments, CDATA,
+// references, attributes and indentation.
+
+void append_product(std::string& out, Rng& rng, unsigned id) {
+    char key[16];
+    std::snprintf(key, sizeof key, "P%06u", id);
+    out += "  <product";
+    append_attribute(out, "id", key);
+    append_attribute(out, "category", word(rng));
+    append_attribute(out, "available", rng.one_in(3) ? "false" : "true");
+    out += ">\n    <name>";
+    append_words(out, rng, 2 + rng.below(3));
+    out += "</name>\n    <price currency=\"EUR\">";
+    append_number(out, rng.below(10000));
+    out += ".";
+    append_number(out, 10 + rng.below(90));
+    out += "</price>\n    <description>";
+    append_words(out, rng, 5 + rng.below(8));
+    out += rng.one_in(2) ? " &company; " : " &lt;new&gt; ";
+    append_words(out, rng, 4 + rng.below(8));
+    out += "\n      ";
+    append_words(out, rng, 4 + rng.below(8));
+    out += "</description>\n";
+    if (rng.one_in(5)) {
+        out += "    <image src=\"" + word(rng) + ".png\" width=\"640\" height=\"480\"/>\n";
+    }
+    if (rng.one_in(8)) {
+        out += "    <script><![CDATA[\n      if (price < 10 && stock > 0) show(\"&sale;\");\n    ]]></script>\n";
+    }
+    out += "    <tags><tag>" + word(rng) + "</tag><tag>" + word(rng) + "</tag></tags>\n";
+    out += "  </product>\n";
+}
+
+void write_mixed(Writer& w, Rng& rng) {
+    std::string& out = w.out();
+    out +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+        "<!DOCTYPE catalog [\n"
+        "  <!ENTITY company \"Acme &amp; Sons\">\n"
+        "  <!ENTITY copy \"&#169;\">\n"
+        "  <!ATTLIST product available (true|false) \"true\">\n"
+        "]>\n"
+        "<?xml-stylesheet type=\"text/xsl\" href=\"catalog.xsl\"?>\n"
+        "<catalog xmlns=\"urn:example:catalog\" version=\"2.1\">\n"
+        "  <!-- &copy; generated catalogue -->\n";
+    for (unsigned id = 0; w.wants_more(); ++id) {
+        if (rng.one_in(10)) append_comment(out, rng);
+        if (rng.one_in(25)) {
+            out += "  <?audit user=\"" + word(rng) + "\" seq=\"" + std::to_string(id) + "\"?>\n";
+        }
+        append_product(out, rng, id);
+        w.unit_done();
+    }
+    out += "</catalog>\n";
+}
+
+void write_shape(Shape shape, Writer& w) {
+    Rng rng(0x9E3779B97F4A7C15ULL + static_cast<unsigned>(shape));
+    switch (shape) {
+        case Shape::Prose: write_prose(w, rng); break;
+        case Shape::Markup: write_markup(w, rng); break;
+        case Shape::CommentCdata: write_comment_cdata(w, rng); break;
+        case Shape::Doctype: write_doctype(w, rng); break;
+        case Shape::TextLf: write_text(w, rng, "\n"); break;
+        case Shape::TextCrlf: write_text(w, rng, "\r\n"); break;
+        case Shape::Mixed: write_mixed(w, rng); break;
+    }
+    w.finish();
+}
+
+}  // namespace
+
+const char* shape_name(Shape shape) {
+    switch (shape) {
+        case Shape::Prose: return "prose";
+        case Shape::Markup: return "markup";
+        case Shape::CommentCdata: return "comment_cdata";
+        case Shape::Doctype: return "doctype";
+        case Shape::TextLf: return "text_lf";
+        case Shape::TextCrlf: return "text_crlf";
+        case Shape::Mixed: return "mixed";
+    }
+    return "?";
+}
+
+bool shape_from_name(const std::string& name, Shape& shape) {
+    for (Shape candidate : kAllShapes) {
+        if (name == shape_name(candidate)) {
+            shape = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string make_document(Shape shape, std::size_t bytes) {
+    Writer w(bytes, nullptr);
+    w.out().reserve(bytes + 4096);
+    write_shape(shape, w);
+    return w.take();
+}
+
+void write_document(Shape shape, std::size_t bytes, const PieceSink& sink) {
+    Writer w(bytes, &sink);
+    write_shape(shape, w);
+}
+
+}  // namespace bench

@@ -1,0 +1,102 @@
+// Parse throughput of dvexpxml against its floors and peers, on the same
+// in-memory documents in the same run.
+//
+//   parse/<shape>/<MiB>MiB/<engine>   every engine, 1 and 16 MiB (the default run)
+//   scale/<shape>/<MiB>MiB/<engine>   floors and dvexpxml at 1, 16 and 128 MiB
+//
+// Without --benchmark_filter only the parse/ cases run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "documents.h"
+#include "engines.h"
+
+namespace {
+
+struct Engine {
+    const char* name;
+    bool (*parse)(const std::string& doc);
+    bool in_scaling_runs;
+};
+
+const Engine kEngines[] = {
+    {"floor", bench::parse_floor, true},
+    {"floor_copy", bench::parse_floor_copy, true},
+    {"expat_lexical", bench::parse_expat_lexical, false},
+    {"libxml2_sax2", bench::parse_libxml2_sax2, false},
+    {"pugixml_dom", bench::parse_pugixml_dom, false},
+    {"dvexpxml", bench::parse_dvexpxml, true},
+};
+
+const std::size_t kMiB = 1024 * 1024;
+
+// The cases run shape by shape, so one cached document serves all engines
+// and repetitions of a shape and size before the next one replaces it.
+const std::string& cached_document(bench::Shape shape, std::size_t mebibytes) {
+    static bench::Shape cached_shape;
+    static std::size_t cached_size = 0;
+    static std::string document;
+    if (cached_size != mebibytes || cached_shape != shape) {
+        document = std::string();
+        document = bench::make_document(shape, mebibytes * kMiB);
+        cached_shape = shape;
+        cached_size = mebibytes;
+    }
+    return document;
+}
+
+void run_case(benchmark::State& state, bench::Shape shape, std::size_t mebibytes,
+              const Engine& engine) {
+    const std::string& doc = cached_document(shape, mebibytes);
+    if (!engine.parse(doc)) {
+        state.SkipWithError("the engine rejected the document");
+        return;
+    }
+    for (auto _ : state) {
+        bool ok = engine.parse(doc);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(doc.size()));
+}
+
+void register_cases(const char* group, std::size_t mebibytes, bool scaling) {
+    for (bench::Shape shape : bench::kAllShapes) {
+        for (const Engine& engine : kEngines) {
+            if (scaling && !engine.in_scaling_runs) continue;
+            std::string name = std::string(group) + "/" + bench::shape_name(shape) + "/" +
+                               std::to_string(mebibytes) + "MiB/" + engine.name;
+            benchmark::RegisterBenchmark(name.c_str(), run_case, shape, mebibytes, engine)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+bool has_filter(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (std::size_t mebibytes : {1, 16}) register_cases("parse", mebibytes, false);
+    for (std::size_t mebibytes : {1, 16, 128}) register_cases("scale", mebibytes, true);
+
+    std::vector<char*> args(argv, argv + argc);
+    static char default_filter[] = "--benchmark_filter=^parse/";
+    if (!has_filter(argc, argv)) args.push_back(default_filter);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
