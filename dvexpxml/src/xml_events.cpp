@@ -1,13 +1,425 @@
 // The markup state machine: engine callbacks -> virtual handlers.
-// (Placeholder: the engine checks the document; no events are delivered yet.)
+//
+// expat is bound with its element, processing-instruction and default
+// callbacks only, so everything that is neither a tag nor a processing
+// instruction reaches handle_default_s as a raw chunk: character data and
+// references, comments, CDATA sections with their markers, the XML declaration
+// and the DOCTYPE declaration token by token. A chunk is classified by the
+// marker it begins with (markers only ever open a chunk) and then by m_state;
+// the routines below collect the construct's text in the pending-text buffer
+// and call the virtual handlers with it.
+//
+// For an encoding that expat converts, a token longer than its conversion
+// buffer arrives in several chunks, and a continuation chunk may begin with
+// anything. Comments, DOCTYPE literals and the XML declaration are therefore
+// collected whole (m_collect) before any later chunk is classified, so every
+// encoding gives the same events.
+//
+// Every construct notes where it began (m_event_line/m_event_column, read by
+// event_line()/event_column() inside a handler). Text that is delivered later
+// than it began (character data, CDATA, DOCTYPE, collected constructs) keeps
+// its position in m_pending_line/m_pending_column until then.
 #include <dvexpxml/xml_parser.h>
+#include <dvexpxml/xml_string.h>
 
-void XMLParser::handle_start_element_s(void*, const char*, const char**) {}
-void XMLParser::handle_end_element_s(void*, const char*) {}
-void XMLParser::handle_processing_instruction_s(void*, const char*, const char*) {}
-void XMLParser::handle_default_s(void*, const char*, int) {}
-void XMLParser::handle_cdata_section_s(void*, const char*, int) {}
-void XMLParser::handle_comment_s(void*, const char*, int) {}
-void XMLParser::handle_doctype_s(void*, const char*, int) {}
-void XMLParser::handle_xmldecl_s(void*, const char*, int) {}
-void XMLParser::emit_cd() {}
+#include <cstring>
+
+namespace {
+
+// Capacity of the formatter that renders a tag met inside a CDATA section.
+const int kTagRenderBytes = 4096;
+
+// Whether the chunk's first bytes are the lexeme (read at each use).
+bool begins_with(const char* chunk, int length, const char* lexeme) {
+    for (int i = 0; lexeme[i] != '\0'; ++i) {
+        if (i >= length || chunk[i] != lexeme[i]) return false;
+    }
+    return true;
+}
+
+// Whether the lexeme lies wholly within the first `length` bytes of the
+// chunk; a NUL byte ends the searched text early. The same answer as
+// tcsnstr, without copying the chunk.
+bool contains(const char* chunk, int length, const char* lexeme) {
+    if (length <= 0) return lexeme[0] == '\0';
+    const void* nul = std::memchr(chunk, '\0', static_cast<size_t>(length));
+    size_t text = nul ? static_cast<size_t>(static_cast<const char*>(nul) - chunk)
+                      : static_cast<size_t>(length);
+    size_t pattern = std::strlen(lexeme);
+    for (size_t at = 0; at + pattern <= text; ++at) {
+        if (std::memcmp(chunk + at, lexeme, pattern) == 0) return true;
+    }
+    return false;
+}
+
+// Whether `text` (of `length` bytes) is a whole construct that opens with
+// `begin` and closes with `end`: long enough to hold both, and ending with
+// `end`. The constructs tested (comment, XML declaration) cannot hold their
+// closing marker before their end, so a collected prefix never passes.
+bool ends_construct(const char* text, int length, const char* begin, const char* end) {
+    int begin_length = static_cast<int>(std::strlen(begin));
+    int end_length = static_cast<int>(std::strlen(end));
+    if (length < begin_length + end_length) return false;
+    return std::memcmp(text + length - end_length, end, static_cast<size_t>(end_length)) == 0;
+}
+
+// Whether the chunk opens a quoted literal; the quote is stored in `quote`.
+bool begins_with_quote(const char* chunk, int length, char& quote) {
+    if (length < 1 || (chunk[0] != '"' && chunk[0] != '\'')) return false;
+    quote = chunk[0];
+    return true;
+}
+
+}  // namespace
+
+// The state machine's helpers: they reach the parser's protected and private
+// members without adding exported members to the class.
+class XMLEventRoutines {
+public:
+    static XMLParser& parser(void* self) { return *static_cast<XMLParser*>(self); }
+
+    // The construct being reported now began where the engine's current event began.
+    static void note_event_position(XMLParser& p) {
+        p.m_event_line = p.get_current_line_number();
+        p.m_event_column = p.get_current_column_number();
+    }
+
+    // The pending construct begins `skipped` bytes into the engine's current
+    // chunk (past the leading whitespace a trim removed). Computing the
+    // position from the first byte kept makes it independent of how the
+    // input was cut into pieces.
+    static void note_pending_position(XMLParser& p, const char* chunk, int skipped) {
+        int line = p.get_current_line_number();
+        int column = p.get_current_column_number();
+        for (int i = 0; i < skipped; ++i) {
+            bool crlf = chunk[i] == '\r' && i + 1 < skipped && chunk[i + 1] == '\n';
+            if (crlf) continue;  // the LF ends the line
+            if (chunk[i] == '\n' || chunk[i] == '\r') {
+                ++line;
+                column = 0;
+            } else {
+                ++column;
+            }
+        }
+        p.m_pending_line = line;
+        p.m_pending_column = column;
+    }
+
+    // The pending text is being delivered: report the position where it began.
+    static void use_pending_position(XMLParser& p) {
+        p.m_event_line = p.m_pending_line;
+        p.m_event_column = p.m_pending_column;
+    }
+
+    // Empties the pending text.
+    static void clear(XMLParser& p) {
+        p.m_buf_len = 0;
+        if (p.m_buf) p.m_buf[0] = '\0';
+    }
+
+    // Goes on collecting a comment or XML declaration, begun at m_buf[start],
+    // unless it is already whole; returns whether it is whole.
+    static bool collect_unless_whole(XMLParser& p, XMLParser::eCollect kind, int start) {
+        if (is_whole(p, kind, start)) return true;
+        p.m_collect = kind;
+        p.m_collect_start = start;
+        return false;
+    }
+
+    // Whether the comment or XML declaration collected from m_buf[start] on is whole.
+    static bool is_whole(XMLParser& p, XMLParser::eCollect kind, int start) {
+        const char* text = p.m_buf + start;
+        int length = p.m_buf_len - start;
+        if (kind == XMLParser::COLLECT_XMLDECL)
+            return ends_construct(text, length, lex_xmldecl_begin, lex_pi_end);
+        return ends_construct(text, length, lex_comment_begin, lex_comment_end);
+    }
+
+    // Whether `length` bytes of a literal hold its closing quote. A literal
+    // cannot hold its own quote, so the first one found closes it.
+    static bool closes_literal(XMLParser& p, const char* text, int length) {
+        return length > 0 && std::memchr(text, p.m_collect_quote, static_cast<size_t>(length));
+    }
+
+    // A further piece of the construct being collected.
+    static void continue_collecting(XMLParser& p, const char* chunk, int length) {
+        p.buf_append(chunk, length);
+        XMLParser::eCollect kind = p.m_collect;
+        bool whole = kind == XMLParser::COLLECT_LITERAL ? closes_literal(p, chunk, length)
+                                                        : is_whole(p, kind, p.m_collect_start);
+        if (!whole) return;
+        p.m_collect = XMLParser::COLLECT_NONE;
+        if (kind == XMLParser::COLLECT_COMMENT) deliver_comment(p);
+        if (kind == XMLParser::COLLECT_XMLDECL) deliver_xmldecl(p);
+    }
+
+    // A chunk in the DOCTYPE declaration that opens a quoted literal: part of
+    // the declaration's text, collected whole before anything is classified.
+    static void begin_literal(XMLParser& p, const char* chunk, int length, char quote) {
+        p.buf_append(chunk, length);
+        p.m_collect_quote = quote;
+        if (!closes_literal(p, chunk + 1, length - 1)) p.m_collect = XMLParser::COLLECT_LITERAL;
+    }
+
+    // The pending text holds a whole comment: deliver it without its markers.
+    static void deliver_comment(XMLParser& p) {
+        p.buf_trim(lex_comment_begin);
+        p.buf_trim(lex_comment_end);
+        p.buf_normalize();
+        use_pending_position(p);
+        p.handle_comment(p.m_user_data, p.m_buf);
+        clear(p);
+        p.m_state = XMLParser::STATE_NEUTRAL;
+    }
+
+    // The pending text holds a whole XML declaration: deliver its tokens.
+    static void deliver_xmldecl(XMLParser& p) {
+        p.buf_attributes();
+        use_pending_position(p);
+        p.handle_xmldecl(p.m_user_data, p.m_attribs);
+        clear(p);
+    }
+
+    // An XML declaration outside a CDATA section starts a new pending text.
+    static void begin_xmldecl(XMLParser& p, const char* chunk, int length) {
+        p.buf_init(chunk, length);
+        note_pending_position(p, chunk, 0);
+        if (collect_unless_whole(p, XMLParser::COLLECT_XMLDECL, 0)) deliver_xmldecl(p);
+    }
+
+    // A construct that starts a new pending text of its own at the engine's
+    // current chunk (comment, CDATA section, DOCTYPE declaration).
+    static void begin_pending(XMLParser& p, const char* text, int length) {
+        p.buf_init(text, length);
+        note_pending_position(p, text, 0);
+    }
+
+    // A tag met while a CDATA section is open: its rendering joins the section's text.
+    static void append_rendering(XMLParser& p, XMLString& rendered) {
+        p.buf_append(rendered.c_str(), rendered.length());
+    }
+
+    // Appends a processing instruction as written, "<?target data?>".
+    static void append_pi(XMLParser& p, const char* target, const char* data) {
+        p.buf_append(lex_pi_begin, static_cast<int>(std::strlen(lex_pi_begin)));
+        p.buf_append(target, static_cast<int>(std::strlen(target)));
+        p.buf_append(lex_sp, static_cast<int>(std::strlen(lex_sp)));
+        p.buf_append(data, static_cast<int>(std::strlen(data)));
+        p.buf_append(lex_pi_end, static_cast<int>(std::strlen(lex_pi_end)));
+    }
+
+    // A text chunk outside any open construct: it starts character data
+    // unless nothing is left of it after the leading trim.
+    static void begin_text(XMLParser& p, const char* chunk, int length) {
+        p.buf_init(chunk, length);
+        int left = p.buf_trim_leading();
+        if (left == 0) return;
+        p.m_state = XMLParser::STATE_CHAR;
+        note_pending_position(p, chunk, length - left);
+    }
+};
+
+using R = XMLEventRoutines;
+
+void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
+    XMLParser& p = R::parser(self);
+    if (p.m_collect != COLLECT_NONE) {
+        R::continue_collecting(p, chunk, length);
+        return;
+    }
+    char quote = 0;
+    bool in_doctype = p.m_state == STATE_DOCTYPE || p.m_state == STATE_DOCSECT;
+    if (in_doctype && begins_with_quote(chunk, length, quote)) {
+        R::begin_literal(p, chunk, length, quote);
+    } else if (begins_with(chunk, length, lex_cdata_begin)) {
+        handle_cdata_section_s(self, chunk, length);
+    } else if (begins_with(chunk, length, lex_comment_begin)) {
+        handle_comment_s(self, chunk, length);
+    } else if (begins_with(chunk, length, lex_doctype_begin)) {
+        handle_doctype_s(self, chunk, length);
+    } else if (begins_with(chunk, length, lex_xmldecl_begin)) {
+        handle_xmldecl_s(self, chunk, length);
+    } else {
+        switch (p.m_state) {
+            case STATE_NEUTRAL:
+            case STATE_START:
+                R::begin_text(p, chunk, length);
+                break;
+            case STATE_CHAR:
+                p.buf_append(chunk, length);
+                break;
+            case STATE_CDATA:
+                handle_cdata_section_s(self, chunk, length);
+                break;
+            case STATE_DOCTYPE:
+            case STATE_DOCSECT:
+                handle_doctype_s(self, chunk, length);
+                break;
+        }
+    }
+}
+
+void XMLParser::handle_cdata_section_s(void* self, const char* chunk, int length) {
+    XMLParser& p = R::parser(self);
+    int opener = static_cast<int>(std::strlen(lex_cdata_begin));
+    if (opener > length) opener = length;
+    switch (p.m_state) {
+        case STATE_CHAR:
+            p.emit_cd();
+            [[fallthrough]];
+        case STATE_NEUTRAL:
+        case STATE_START:
+            R::begin_pending(p, chunk + opener, length - opener);
+            p.m_state = STATE_CDATA;
+            break;
+        case STATE_CDATA:
+            if (!contains(chunk, length, lex_cdata_end)) {
+                p.buf_append(chunk, length);
+                break;
+            }
+            p.buf_trim_trailing();
+            p.buf_normalize();
+            R::use_pending_position(p);
+            p.handle_cdata_section(p.m_user_data, p.m_buf);
+            R::clear(p);
+            p.m_state = STATE_NEUTRAL;
+            break;
+        case STATE_DOCTYPE:
+        case STATE_DOCSECT:
+            break;
+    }
+}
+
+void XMLParser::handle_comment_s(void* self, const char* chunk, int length) {
+    XMLParser& p = R::parser(self);
+    switch (p.m_state) {
+        case STATE_CDATA:
+            // Content of the section, whatever it looks like; never collected,
+            // since collecting would swallow the section's end.
+            p.buf_append(chunk, length);
+            break;
+        case STATE_DOCTYPE:
+        case STATE_DOCSECT: {
+            int start = p.m_buf_len;
+            p.buf_append(chunk, length);
+            R::collect_unless_whole(p, COLLECT_SUBSET, start);
+            break;
+        }
+        default:
+            p.emit_cd();
+            R::begin_pending(p, chunk, length);
+            if (R::collect_unless_whole(p, COLLECT_COMMENT, 0)) R::deliver_comment(p);
+            break;
+    }
+}
+
+void XMLParser::handle_doctype_s(void* self, const char* chunk, int length) {
+    XMLParser& p = R::parser(self);
+    switch (p.m_state) {
+        case STATE_CHAR:
+            p.emit_cd();
+            [[fallthrough]];
+        case STATE_NEUTRAL:
+        case STATE_START:
+            R::begin_pending(p, chunk, length);
+            p.m_state = STATE_DOCTYPE;
+            break;
+        case STATE_CDATA:
+            p.buf_append(chunk, length);
+            break;
+        case STATE_DOCTYPE:
+            p.buf_append(chunk, length);
+            if (begins_with(chunk, length, lex_open_square)) {
+                p.m_state = STATE_DOCSECT;
+            } else if (begins_with(chunk, length, lex_close_angle)) {
+                p.buf_normalize();
+                R::use_pending_position(p);
+                p.handle_doctype(p.m_user_data, p.m_buf);
+                R::clear(p);
+                p.m_state = STATE_NEUTRAL;
+            }
+            break;
+        case STATE_DOCSECT:
+            // A ">" here closes a markup declaration, not the DOCTYPE.
+            p.buf_append(chunk, length);
+            if (begins_with(chunk, length, lex_close_square)) p.m_state = STATE_DOCTYPE;
+            break;
+    }
+}
+
+void XMLParser::handle_xmldecl_s(void* self, const char* chunk, int length) {
+    XMLParser& p = R::parser(self);
+    switch (p.m_state) {
+        case STATE_CDATA:
+            p.buf_append(chunk, length);
+            break;
+        case STATE_CHAR:
+            // Flushed, but the state stays CHAR.
+            p.emit_cd();
+            R::begin_xmldecl(p, chunk, length);
+            break;
+        default:
+            // In the DOCTYPE states this replaces the declaration text so far.
+            R::begin_xmldecl(p, chunk, length);
+            break;
+    }
+}
+
+void XMLParser::handle_start_element_s(void* self, const char* name, const char** attribs) {
+    XMLParser& p = R::parser(self);
+    if (p.m_state == STATE_CHAR) {
+        p.emit_cd();
+    } else if (p.m_state == STATE_CDATA) {
+        XMLString rendered(kTagRenderBytes);
+        rendered.fmtstart(name, attribs);
+        R::append_rendering(p, rendered);
+    }
+    p.m_state = STATE_START;
+    R::note_event_position(p);
+    p.handle_start_element(p.m_user_data, name, attribs);
+}
+
+void XMLParser::handle_end_element_s(void* self, const char* name) {
+    XMLParser& p = R::parser(self);
+    if (p.m_state == STATE_CHAR) {
+        p.emit_cd();
+    } else if (p.m_state == STATE_CDATA) {
+        XMLString rendered(kTagRenderBytes);
+        rendered.fmtend(name);
+        R::append_rendering(p, rendered);
+    }
+    R::note_event_position(p);
+    p.handle_end_element(p.m_user_data, name);
+    p.m_state = STATE_NEUTRAL;
+}
+
+void XMLParser::handle_processing_instruction_s(void* self, const char* target,
+                                                const char* data) {
+    XMLParser& p = R::parser(self);
+    switch (p.m_state) {
+        case STATE_CHAR:
+            p.emit_cd();
+            R::clear(p);
+            p.m_state = STATE_NEUTRAL;
+            [[fallthrough]];
+        case STATE_NEUTRAL:
+        case STATE_START:
+            R::note_event_position(p);
+            p.handle_processing_instruction(p.m_user_data, target, data);
+            break;
+        case STATE_CDATA:
+        case STATE_DOCTYPE:
+        case STATE_DOCSECT:
+            R::append_pi(p, target, data);
+            break;
+    }
+}
+
+void XMLParser::emit_cd() {
+    buf_normalize();
+    if (buf_trim_trailing() != 0) {
+        R::use_pending_position(*this);
+        handle_character_data(m_user_data, m_buf);
+    }
+    m_buf_len = 0;
+}

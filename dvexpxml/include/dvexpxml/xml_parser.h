@@ -207,9 +207,29 @@ protected:
     unsigned int m_scratch_size;    // capacity of m_scratch in bytes
 
 private:
+    // The state machine's helpers (xml_events.cpp); kept out of the exported interface.
+    friend class XMLEventRoutines;
+
+    // A construct that expat hands over in several pieces (it does so for a long
+    // token of a converted encoding) and that is collected whole before it counts.
+    enum eCollect {
+        COLLECT_NONE = 0,     // no construct is being collected
+        COLLECT_COMMENT,      // a comment, delivered by handle_comment once whole
+        COLLECT_SUBSET,       // a comment inside the DOCTYPE, part of its text
+        COLLECT_LITERAL,      // a quoted literal inside the DOCTYPE, part of its text
+        COLLECT_XMLDECL       // an XML declaration, split once whole
+    };
+
     // Position of the construct being delivered (event_line / event_column).
     int m_event_line = 0;
     int m_event_column = 0;
+    // Position where the construct held in the pending text began.
+    int m_pending_line = 0;
+    int m_pending_column = 0;
+    // The construct being collected, where it begins in m_buf, and a literal's quote.
+    eCollect m_collect = COLLECT_NONE;
+    int m_collect_start = 0;
+    char m_collect_quote = 0;
 };
 
 // Marker strings searched for or written by the parser.
