@@ -1,6 +1,16 @@
-// Pending-text buffer, exact-fit growth, trims, normalisation, detectors, lexemes.
-// (Placeholder bodies.)
+// The pending-text buffer (exact-fit growth, replace, append, trims, marker
+// removal, line-end normalisation), the substring search on the scratch block,
+// the markup detectors and the marker strings they use.
 #include <dvexpxml/xml_parser.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "xml_alloc.h"
+
+using dvexpxml::detail::grow_or_exit;
+using dvexpxml::detail::out_of_memory;
 
 const char* lex_xml_whiteset = "\r\n\t ";
 const char* lex_cdata_begin = "<![CDATA[";
@@ -18,18 +28,211 @@ const char* lex_sp = " ";
 const char* lex_lf = "\n";
 const char* lex_cr = "\r";
 
-void* XMLParser::buf_ensure_room(void* block, unsigned&, unsigned, unsigned) { return block; }
-void XMLParser::buf_init(const char*, int) {}
-void XMLParser::buf_append(const char*, int) {}
-int XMLParser::buf_trim_leading() { return m_buf_len; }
-int XMLParser::buf_trim_trailing() { return m_buf_len; }
-int XMLParser::buf_trim(const char*) { return 0; }
-int XMLParser::buf_normalize() { return 0; }
-char* XMLParser::tcsnstr(const char*, const char*, int) { return nullptr; }
-int XMLParser::is_whitespace(char) { return 0; }
-int XMLParser::is_cdata_begin(const char*, int) { return 0; }
-int XMLParser::is_comment_begin(const char*, int) { return 0; }
-int XMLParser::is_doctype_begin(const char*, int) { return 0; }
-int XMLParser::is_xmldecl_begin(const char*, int) { return 0; }
-int XMLParser::is_element_begin(const char*) { return 0; }
-int XMLParser::is_element_end(const char*) { return 0; }
+namespace {
+
+// Markers used only by the element detectors.
+const char lex_element_begin[] = "<";
+const char lex_element_end[] = "</";
+const char lex_docelem_begin[] = "<!";
+
+// Whether `c` is one of the first `max_bytes` bytes of lex_xml_whiteset
+// (read at each use; the set may be shorter). NUL is never whitespace.
+bool in_whiteset(char c, int max_bytes) {
+    const char* set = lex_xml_whiteset;
+    for (int i = 0; i < max_bytes && set[i] != '\0'; ++i) {
+        if (set[i] == c) return true;
+    }
+    return false;
+}
+
+// The trailing trim and is_whitespace compare the set's first four bytes;
+// the leading trim takes the whole set.
+const int kWhiteBytes = 4;
+const int kWholeSet = INT_MAX;
+
+// A length below zero describes no bytes at all; treating it as empty keeps
+// every copy and search inside the caller's text.
+unsigned byte_count(int length) { return length > 0 ? static_cast<unsigned>(length) : 0; }
+
+// Copies the first `n` bytes of `src` to `dst`; a NUL among them ends the
+// copy and the rest of the `n` destination bytes become NUL.
+void copy_bounded(char* dst, const char* src, unsigned n) {
+    if (n == 0) return;
+    const void* nul = std::memchr(src, '\0', n);
+    unsigned copied = nul ? static_cast<unsigned>(static_cast<const char*>(nul) - src) : n;
+    std::memcpy(dst, src, copied);
+    std::memset(dst + copied, '\0', n - copied);
+}
+
+// Gives `block` room for `bytes` bytes when it has less, to exactly that.
+char* room_for(char* block, unsigned& capacity, unsigned bytes) {
+    if (capacity >= bytes) return block;
+    block = static_cast<char*>(grow_or_exit(block, bytes));
+    capacity = bytes;
+    return block;
+}
+
+// The in-place edits below write a terminator without growing. If the text
+// block could not be obtained at construction (null, capacity 0), it is
+// obtained here, empty, as any growth would do; a refusal ends the process.
+void obtain_if_missing(char*& block, unsigned& capacity) {
+    if (capacity != 0) return;
+    block = room_for(block, capacity, 1);
+    block[0] = '\0';
+}
+
+}  // namespace
+
+void* XMLParser::buf_ensure_room(void* block, unsigned& capacity, unsigned element_size,
+                                 unsigned needed) {
+    // A room that no capacity or byte size can count would wrap into a small
+    // block; it is treated like a refused allocation instead.
+    if (needed == UINT_MAX) out_of_memory();
+    const unsigned room = needed + 1;
+    // Unsigned comparison: a capacity of 0 (block never obtained) is below any need.
+    if (capacity >= room) return block;
+    if (element_size != 0 && room > SIZE_MAX / element_size) out_of_memory();
+    block = grow_or_exit(block, static_cast<std::size_t>(room) * element_size);
+    capacity = room;
+    return block;
+}
+
+void XMLParser::buf_init(const char* text, int length) {
+    const unsigned n = byte_count(length);
+    m_buf = static_cast<char*>(buf_ensure_room(m_buf, m_buf_size, 1, n));
+    copy_bounded(m_buf, text, n);
+    m_buf[n] = '\0';
+    m_buf_len = static_cast<int>(n);
+}
+
+void XMLParser::buf_append(const char* text, int length) {
+    const unsigned n = byte_count(length);
+    // The new length must still fit m_buf_len; a longer construct cannot be
+    // measured and is treated like running out of memory.
+    if (static_cast<long long>(m_buf_len) + n > INT_MAX) out_of_memory();
+    const unsigned new_len = static_cast<unsigned>(m_buf_len) + n;
+    m_buf = static_cast<char*>(buf_ensure_room(m_buf, m_buf_size, 1, new_len));
+    copy_bounded(m_buf + m_buf_len, text, n);
+    m_buf_len = static_cast<int>(new_len);
+    m_buf[m_buf_len] = '\0';
+}
+
+int XMLParser::buf_trim_leading() {
+    if (m_preserve_white) return m_buf_len;
+    obtain_if_missing(m_buf, m_buf_size);
+    // The span stops at the first NUL (never whitespace) and never passes the
+    // length, so it cannot count stale bytes beyond the text.
+    int n = 0;
+    while (n < m_buf_len && in_whiteset(m_buf[n], kWholeSet)) ++n;
+    if (n == 0) return m_buf_len;
+    m_buf_len -= n;
+    std::memmove(m_buf, m_buf + n, static_cast<std::size_t>(m_buf_len));
+    m_buf[m_buf_len] = '\0';
+    return m_buf_len;
+}
+
+int XMLParser::buf_trim_trailing() {
+    if (m_preserve_white) return m_buf_len;
+    obtain_if_missing(m_buf, m_buf_size);
+    int end = m_buf_len > 0 ? m_buf_len : 0;
+    while (end > 0 && in_whiteset(m_buf[end - 1], kWhiteBytes)) --end;
+    m_buf_len = end;
+    m_buf[end] = '\0';
+    return m_buf_len;
+}
+
+int XMLParser::buf_trim(const char* marker) {
+    obtain_if_missing(m_buf, m_buf_size);
+    // Measured up to the first NUL, not by m_buf_len: the marker is searched
+    // in the string a handler would see.
+    const std::size_t text_len = std::strlen(m_buf);
+    char* found = std::strstr(m_buf, marker);
+    if (found == nullptr) return 0;
+    const std::size_t marker_len = std::strlen(marker);
+    char* rest = found + marker_len;
+    std::memmove(found, rest, text_len - static_cast<std::size_t>(rest - m_buf) + 1);
+    m_buf_len = static_cast<int>(text_len - marker_len);
+    m_buf[m_buf_len] = '\0';
+    return 1;
+}
+
+int XMLParser::buf_normalize() {
+    if (m_buf_len <= 0) return 0;
+    const char cr = lex_cr[0];
+    const char lf = lex_lf[0];
+    const std::size_t len = static_cast<std::size_t>(m_buf_len);
+    // One pass: runs without CR are moved down in one piece behind the write
+    // index; each CR becomes one LF, and the LF of a CR LF pair is consumed
+    // with it.
+    std::size_t read = 0;
+    std::size_t write = 0;
+    int met_cr = 0;
+    for (;;) {
+        const void* hit = std::memchr(m_buf + read, cr, len - read);
+        const std::size_t run_end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - m_buf) : len;
+        if (write != read) std::memmove(m_buf + write, m_buf + read, run_end - read);
+        write += run_end - read;
+        if (hit == nullptr) break;
+        met_cr = 1;
+        m_buf[write++] = lf;
+        if (run_end + 1 < len && m_buf[run_end + 1] == lf) {
+            m_line_end = 0;
+            read = run_end + 2;
+        } else {
+            m_line_end = 2;
+            read = run_end + 1;
+        }
+    }
+    m_buf_len = static_cast<int>(write);
+    m_buf[write] = '\0';
+    return met_cr;
+}
+
+char* XMLParser::tcsnstr(const char* text, const char* pattern, int length) {
+    const unsigned n = byte_count(length);
+    m_scratch = room_for(m_scratch, m_scratch_size, n + 1);
+    copy_bounded(m_scratch, text, n);
+    m_scratch[n] = '\0';
+    return std::strstr(m_scratch, pattern);
+}
+
+int XMLParser::is_whitespace(char c) { return in_whiteset(c, kWhiteBytes) ? 1 : 0; }
+
+int XMLParser::is_cdata_begin(const char* text, int length) {
+    return tcsnstr(text, lex_cdata_begin, length) != nullptr;
+}
+
+int XMLParser::is_comment_begin(const char* text, int length) {
+    return tcsnstr(text, lex_comment_begin, length) != nullptr;
+}
+
+int XMLParser::is_doctype_begin(const char* text, int length) {
+    return tcsnstr(text, lex_doctype_begin, length) != nullptr;
+}
+
+int XMLParser::is_xmldecl_begin(const char* text, int length) {
+    return tcsnstr(text, lex_xmldecl_begin, length) != nullptr;
+}
+
+namespace {
+
+// The first two bytes of `text` (fewer before a NUL), NUL-terminated, in the
+// scratch block; the element detectors look at nothing more.
+const char* two_byte_window(char*& scratch, unsigned& capacity, const char* text) {
+    const unsigned kWindow = 2;
+    scratch = room_for(scratch, capacity, kWindow + 1);
+    copy_bounded(scratch, text, kWindow);
+    scratch[kWindow] = '\0';
+    return scratch;
+}
+
+}  // namespace
+
+int XMLParser::is_element_begin(const char* text) {
+    if (std::strstr(two_byte_window(m_scratch, m_scratch_size, text), lex_docelem_begin)) return 0;
+    return tcsnstr(text, lex_element_begin, 1) != nullptr;
+}
+
+int XMLParser::is_element_end(const char* text) {
+    return std::strstr(two_byte_window(m_scratch, m_scratch_size, text), lex_element_end) != nullptr;
+}
