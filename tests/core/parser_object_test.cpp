@@ -111,7 +111,7 @@ TEST(ParserObject, DeletingAfterConstructionOrFailureCallsNoHandler) {
     auto* fresh = new Recorder(0, 0);
     delete fresh;
     auto* failed = new Recorder(0, 0);
-    EXPECT_EQ(parse_all(*failed, "<a>"), 0);
+    EXPECT_EQ(parse_all(*failed, "<a b>"), 0);  // malformed before any event
     EXPECT_TRUE(failed->calls.empty());
     delete failed;
 }

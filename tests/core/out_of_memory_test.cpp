@@ -1,0 +1,99 @@
+// Running out of memory while a block grows, and a construct too long for an
+// int length, end the process with status 1 and print nothing.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "parser_probe.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DVEXPXML_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DVEXPXML_TEST_ASAN 1
+#endif
+#endif
+
+namespace {
+
+const int kHugeLength = 1 << 30;  // far above what the lowered limit allows
+
+// Address space in use now, from /proc/self/statm (in pages).
+rlim_t address_space_in_use() {
+    unsigned long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Runs in the death-test child: caps its address space a little above what
+// it uses, so that a large growth really is refused, then grows.
+void grow_under_a_tight_limit(const std::function<void(Probe&)>& grow) {
+    Probe p;
+    const rlim_t in_use = address_space_in_use();
+    if (in_use == 0) std::_Exit(2);
+    const rlimit limit{in_use + (64u << 20), in_use + (64u << 20)};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    grow(p);
+    std::_Exit(4);  // the growth went through: not what the test expects
+}
+
+class OutOfMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef DVEXPXML_TEST_ASAN
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    }
+};
+
+TEST_F(OutOfMemory, EveryGrowthPathExitsWithStatusOneAndNoMessage) {
+    static const char kText[] = "<?xml";
+    struct Case {
+        const char* name;
+        std::function<void(Probe&)> grow;
+    };
+    const Case cases[] = {
+        {"buf_init", [](Probe& p) { p.buf_init(kText, kHugeLength); }},
+        {"buf_append", [](Probe& p) { p.buf_append(kText, kHugeLength); }},
+        {"tcsnstr", [](Probe& p) { p.tcsnstr(kText, "x", kHugeLength); }},
+        {"is_doctype_begin", [](Probe& p) { p.is_doctype_begin(kText, kHugeLength); }},
+        {"is_xmldecl_begin", [](Probe& p) { p.is_xmldecl_begin(kText, kHugeLength); }},
+        {"buf_ensure_room",
+         [](Probe& p) {
+             p.m_attribs = static_cast<const char**>(Probe::buf_ensure_room(
+                 p.m_attribs, p.m_attrib_size, sizeof(const char*), kHugeLength));
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(grow_under_a_tight_limit(c.grow), ::testing::ExitedWithCode(1), "^$")
+            << c.name;
+    }
+}
+
+// These need no limit: the growth is refused before anything is allocated.
+TEST(TooLongForAnInt, GrowthPastIntMaxExitsWithStatusOne) {
+    EXPECT_EXIT(
+        {
+            Probe p;
+            p.m_buf_len = INT_MAX - 1;  // as if that much were pending
+            p.buf_append("ab", 2);
+        },
+        ::testing::ExitedWithCode(1), "^$");
+    EXPECT_EXIT(
+        {
+            unsigned capacity = 4;
+            void* block = std::malloc(4);
+            Probe::buf_ensure_room(block, capacity, 1, UINT_MAX);  // needed + 1 would wrap to 0
+        },
+        ::testing::ExitedWithCode(1), "^$");
+}
+
+}  // namespace
