@@ -169,7 +169,8 @@ int XMLParser::buf_normalize() {
     int met_cr = 0;
     for (;;) {
         const void* hit = std::memchr(m_buf + read, cr, len - read);
-        const std::size_t run_end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - m_buf) : len;
+        const std::size_t run_end =
+            hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - m_buf) : len;
         if (write != read) std::memmove(m_buf + write, m_buf + read, run_end - read);
         write += run_end - read;
         if (hit == nullptr) break;
@@ -234,5 +235,6 @@ int XMLParser::is_element_begin(const char* text) {
 }
 
 int XMLParser::is_element_end(const char* text) {
-    return std::strstr(two_byte_window(m_scratch, m_scratch_size, text), lex_element_end) != nullptr;
+    return std::strstr(two_byte_window(m_scratch, m_scratch_size, text), lex_element_end) !=
+           nullptr;
 }

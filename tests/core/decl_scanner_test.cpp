@@ -36,14 +36,14 @@ TEST(DeclScanner, SplitsDeclarationsIntoNamesAndValues) {
         {"<?xml a=\"it's\" b='say \"hi\"'?>", {"a", "it's", "b", "say \"hi\""}},
         {"<?xml a=\"1\"b='2'?>", {"a", "1", "b", "2"}},  // no whitespace between tokens
         {"<?xml a='x=y' b='\xC3\xA9'?>", {"a", "x=y", "b", "\xC3\xA9"}},
-        {"<?xml a b", {"a"}},                            // odd count: the open name is dropped
-        {"<?xmlversion='1'", {"version", "1"}},          // first five bytes skipped unexamined
+        {"<?xml a b", {"a"}},                    // odd count: the open name is dropped
+        {"<?xmlversion='1'", {"version", "1"}},  // first five bytes skipped unexamined
         {"abcdefg='1'", {"fg", "1"}},
         {"<?xml", {}},
         {"<?x", {}},
         {"", {}},
         {"<?xml ", {}},
-        {"<?xml a='1", {"a"}},                           // an open value yields nothing
+        {"<?xml a='1", {"a"}},  // an open value yields nothing
     };
     for (const Case& c : cases) {
         Probe p;
@@ -85,10 +85,10 @@ TEST(DeclScanner, MalformedTextReturnsTheTokensBeforeTheFault) {
         Tokens tokens;
     };
     const Case cases[] = {
-        {"<?xml a=1 b=\"2\"?>", {"a"}},                     // unquoted value, more text
-        {"<?xml a=\"1\" b\"2\" c='3'?>", {"a", "1"}},        // quote inside a name
-        {"<?xml a=\"1\" \"b\" c='3'?>", {"a", "1"}},         // quote between tokens
-        {"<?xml a==\"1\" b='2'?>", {"a"}},                  // second equals sign
+        {"<?xml a=1 b=\"2\"?>", {"a"}},                // unquoted value, more text
+        {"<?xml a=\"1\" b\"2\" c='3'?>", {"a", "1"}},  // quote inside a name
+        {"<?xml a=\"1\" \"b\" c='3'?>", {"a", "1"}},   // quote between tokens
+        {"<?xml a==\"1\" b='2'?>", {"a"}},             // second equals sign
         {"<?xml '", {}},
         // The same faults on the very last byte.
         {"<?xml a=\"1\" b=2", {"a", "1", "b"}},
@@ -119,8 +119,8 @@ TEST(TokenArray, GrowsByExactlyOneEntryPerTokenPastTen) {
         unsigned count, size;
     };
     const Case cases[] = {
-        {ten, 10, 11},           // fits the 11 entries from construction
-        {ten + " f ", 11, 12},   // the 11th token grows the array to 12
+        {ten, 10, 11},          // fits the 11 entries from construction
+        {ten + " f ", 11, 12},  // the 11th token grows the array to 12
         {ten + " f='6'", 12, 13},
     };
     for (const Case& c : cases) {

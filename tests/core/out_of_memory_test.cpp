@@ -73,8 +73,7 @@ TEST_F(OutOfMemory, EveryGrowthPathExitsWithStatusOneAndNoMessage) {
          }},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(grow_under_a_tight_limit(c.grow), ::testing::ExitedWithCode(1), "^$")
-            << c.name;
+        EXPECT_EXIT(grow_under_a_tight_limit(c.grow), ::testing::ExitedWithCode(1), "^$") << c.name;
     }
 }
 

@@ -44,9 +44,7 @@ public:
     using XMLParser::m_scratch_size;
 
     // Replaces the pending text with the bytes of `text` (NULs included).
-    void set_text(const std::string& text) {
-        buf_init(text.data(), static_cast<int>(text.size()));
-    }
+    void set_text(const std::string& text) { buf_init(text.data(), static_cast<int>(text.size())); }
     // The same, but the bytes after a NUL are kept too (as pieces appended
     // after a NUL-holding one would leave them).
     void set_raw(const std::string& text) {

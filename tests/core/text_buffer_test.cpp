@@ -16,9 +16,9 @@ TEST(EnsureRoom, GrowsOnlyWhenShortAndThenToExactlyNeededPlusOne) {
         unsigned capacity, needed, expected_capacity;
     };
     const Case cases[] = {
-        {5, 4, 5},   // exactly enough: untouched
-        {9, 4, 9},   // more than enough: never shrinks
-        {5, 5, 6},   // one short: grows by one
+        {5, 4, 5},  // exactly enough: untouched
+        {9, 4, 9},  // more than enough: never shrinks
+        {5, 5, 6},  // one short: grows by one
         {5, 40, 41},
     };
     for (const Case& c : cases) {
@@ -112,13 +112,13 @@ TEST(WhitespaceTrims, RemoveOnlyTheFourWhitespaceBytesAtTheirEnd) {
         {LEADING, "\r\n  ", ""},
         {LEADING, "", ""},
         {LEADING, "ab  ", "ab  "},
-        {LEADING, " \v\fa", "\v\fa"},    // only CR, LF, TAB, SPACE are whitespace
-        {LEADING, " \0 a"s, "\0 a"s},     // NUL ends the span
+        {LEADING, " \v\fa", "\v\fa"},  // only CR, LF, TAB, SPACE are whitespace
+        {LEADING, " \0 a"s, "\0 a"s},   // NUL ends the span
         {TRAILING, "ab \r\n", "ab"},
         {TRAILING, " \t\r\n", ""},
         {TRAILING, "", ""},
         {TRAILING, "  ab", "  ab"},
-        {TRAILING, "a\0 "s, "a\0"s},      // walks back from the length, not the first NUL
+        {TRAILING, "a\0 "s, "a\0"s},  // walks back from the length, not the first NUL
     };
     for (const Case& c : cases) {
         Probe p;
