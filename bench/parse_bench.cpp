@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents.h"
@@ -33,18 +35,12 @@ const Engine kEngines[] = {
 
 const std::size_t kMiB = 1024 * 1024;
 
-// The cases run shape by shape, so one cached document serves all engines
-// and repetitions of a shape and size before the next one replaces it.
+// Every document is made once and kept, so cases may run in any order
+// (--benchmark_enable_random_interleaving) without remaking them.
 const std::string& cached_document(bench::Shape shape, std::size_t mebibytes) {
-    static bench::Shape cached_shape;
-    static std::size_t cached_size = 0;
-    static std::string document;
-    if (cached_size != mebibytes || cached_shape != shape) {
-        document = std::string();
-        document = bench::make_document(shape, mebibytes * kMiB);
-        cached_shape = shape;
-        cached_size = mebibytes;
-    }
+    static std::map<std::pair<bench::Shape, std::size_t>, std::string> documents;
+    std::string& document = documents[{shape, mebibytes}];
+    if (document.empty()) document = bench::make_document(shape, mebibytes * kMiB);
     return document;
 }
 
