@@ -1,8 +1,13 @@
-# Installed CMake package: find_package(dvexpxml CONFIG) -> dvexpxml::dvexpxml.
+# What an installed tree offers its consumers:
+#   find_package(dvexpxml CONFIG) -> dvexpxml::dvexpxml  (lib/cmake/dvexpxml)
+#   pkg-config dvexpxml                                   (lib/pkgconfig)
+# and, when this is the top-level project, Debian packages through CPack.
 include(CMakePackageConfigHelpers)
 
 set(DVEXPXML_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/dvexpxml")
+set(DVEXPXML_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 
+# --- CMake package (relocatable: paths are relative to the config file).
 install(EXPORT dvexpxmlTargets
         NAMESPACE dvexpxml::
         DESTINATION "${DVEXPXML_CMAKE_DIR}"
@@ -19,3 +24,35 @@ install(FILES "${PROJECT_BINARY_DIR}/dvexpxmlConfig.cmake"
               "${PROJECT_BINARY_DIR}/dvexpxmlConfigVersion.cmake"
         DESTINATION "${DVEXPXML_CMAKE_DIR}"
         COMPONENT dev)
+
+# --- pkg-config file. With relative install dirs the prefix is written as a
+# path from ${pcfiledir}, so `cmake --install --prefix P` and staged package
+# trees get a correct file without reconfiguring.
+function(dvexpxml_pc_path out dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+  else()
+    set(${out} "\${prefix}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(IS_ABSOLUTE "${DVEXPXML_PKGCONFIG_DIR}")
+  set(DVEXPXML_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH _dvexpxml_pc_up "/${DVEXPXML_PKGCONFIG_DIR}" "/")
+  string(REGEX REPLACE "/$" "" _dvexpxml_pc_up "${_dvexpxml_pc_up}")
+  set(DVEXPXML_PC_PREFIX "\${pcfiledir}/${_dvexpxml_pc_up}")
+endif()
+dvexpxml_pc_path(DVEXPXML_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+dvexpxml_pc_path(DVEXPXML_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/dvexpxml.pc.in"
+               "${PROJECT_BINARY_DIR}/dvexpxml.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/dvexpxml.pc"
+        DESTINATION "${DVEXPXML_PKGCONFIG_DIR}"
+        COMPONENT dev)
+
+# --- Debian packages (only for a build of this project itself, never when it
+# is pulled into another one with add_subdirectory).
+if(PROJECT_IS_TOP_LEVEL)
+  include(DvexpxmlDebian)
+endif()
