@@ -65,11 +65,11 @@ public:
 
 private:
     // Bytes in m_buffer: m_capacity, or 1 when m_capacity is below 1.
-    std::size_t block_size() const;
+    DVEXPXML_LOCAL std::size_t block_size() const;
     // Records `length` as the result's length and returns the buffer.
-    char* result(std::size_t length);
+    DVEXPXML_LOCAL char* result(std::size_t length);
     // Applies `format` to the NUL-terminated `text`, cut at the buffer's end.
-    char* print_text(const char* format, const char* text);
+    DVEXPXML_LOCAL char* print_text(const char* format, const char* text);
 
     char* m_buffer;   // result buffer, block_size() bytes
     int m_length;     // length of the last result
