@@ -1,10 +1,11 @@
 // EventWriter's lines, driven by calling its handlers directly, so that every
 // byte class can be shown, including bytes no well-formed document delivers.
+#include "event_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "event_writer.h"
 #include "output_buffer.h"
 
 namespace {
@@ -38,8 +39,8 @@ private:
 
 struct EscapeCase {
     const char* input;
-    const char* text;   // quoted field in the text format
-    const char* json;   // JSON string
+    const char* text;  // quoted field in the text format
+    const char* json;  // JSON string
 };
 
 const EscapeCase kEscapes[] = {

@@ -54,8 +54,12 @@ std::size_t parse_chunk_size(const char* text) {
 // Applies one option; returns the usage error, empty when it was fine.
 std::string apply(CommandLine& line, OptionId id, const char* value) {
     switch (id) {
-        case OptionId::keep_whitespace: line.keep_whitespace = true; break;
-        case OptionId::encoding: line.encoding = value; break;
+        case OptionId::keep_whitespace:
+            line.keep_whitespace = true;
+            break;
+        case OptionId::encoding:
+            line.encoding = value;
+            break;
         case OptionId::chunk_size:
             line.chunk_size = parse_chunk_size(value);
             if (line.chunk_size == 0) {
@@ -72,10 +76,15 @@ std::string apply(CommandLine& line, OptionId id, const char* value) {
                 return "invalid format '" + std::string(value) + "' (text or jsonl)";
             }
             break;
-        case OptionId::positions: line.writer.positions = true; break;
-        case OptionId::help: line.action = CommandLine::Action::help; break;
+        case OptionId::positions:
+            line.writer.positions = true;
+            break;
+        case OptionId::help:
+            line.action = CommandLine::Action::help;
+            break;
         case OptionId::version:
-            if (line.action != CommandLine::Action::help) line.action = CommandLine::Action::version;
+            if (line.action != CommandLine::Action::help)
+                line.action = CommandLine::Action::version;
             break;
     }
     return std::string();

@@ -22,13 +22,13 @@ struct CommandLine {
     // Piece size fed to the parser when none is given.
     static const std::size_t kDefaultChunkSize = 65536;
 
-    Action action = Action::run;                // what to do
-    std::string error;                          // usage_error: what was wrong
-    bool keep_whitespace = false;               // -w
-    std::optional<std::string> encoding;        // -e NAME; none: detect
-    std::size_t chunk_size = kDefaultChunkSize; // -c N
-    EventWriterOptions writer;                  // --format, --positions
-    std::vector<std::string> files;             // in order; empty: standard input
+    Action action = Action::run;                 // what to do
+    std::string error;                           // usage_error: what was wrong
+    bool keep_whitespace = false;                // -w
+    std::optional<std::string> encoding;         // -e NAME; none: detect
+    std::size_t chunk_size = kDefaultChunkSize;  // -c N
+    EventWriterOptions writer;                   // --format, --positions
+    std::vector<std::string> files;              // in order; empty: standard input
 };
 
 // Reads argv[1..argc-1]. Options may follow files; "--" ends the options;

@@ -1,17 +1,18 @@
 #include "document_feed.h"
 
 #include <dvexpxml/xml_parser.h>
-
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
-DocumentFeeder::DocumentFeeder(std::size_t chunk_size) : m_chunk_size(chunk_size) {
-    try {
-        m_buffer.resize(chunk_size + 1);
-    } catch (const std::bad_alloc&) {
+DocumentFeeder::DocumentFeeder(std::size_t chunk_size)
+    : m_chunk_size(chunk_size), m_capacity(chunk_size + 1) {
+    m_buffer.reset(new (std::nothrow) char[m_capacity]);
+    if (!m_buffer) {
+        std::fprintf(stderr, "xmlevents: out of memory for pieces of %zu bytes\n", chunk_size);
         std::exit(1);
     }
 }
@@ -28,7 +29,7 @@ FeedResult DocumentFeeder::feed(int fd, XMLParser& parser) {
         }
         // At the end the buffer holds at most one piece: the final one.
         int length = static_cast<int>(at_end ? m_filled : m_chunk_size);
-        if (parser.parse(m_buffer.data(), length, at_end ? 1 : 0) == 0) {
+        if (parser.parse(m_buffer.get(), length, at_end ? 1 : 0) == 0) {
             result.status = FeedResult::Status::malformed;
             return result;
         }
@@ -40,8 +41,8 @@ FeedResult DocumentFeeder::feed(int fd, XMLParser& parser) {
 }
 
 int DocumentFeeder::fill(int fd, bool& at_end) {
-    while (m_filled < m_buffer.size()) {
-        ssize_t got = ::read(fd, m_buffer.data() + m_filled, m_buffer.size() - m_filled);
+    while (m_filled < m_capacity) {
+        ssize_t got = ::read(fd, m_buffer.get() + m_filled, m_capacity - m_filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             return errno;

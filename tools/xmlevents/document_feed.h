@@ -7,7 +7,7 @@
 #define XMLEVENTS_DOCUMENT_FEED_H
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 class XMLParser;
 
@@ -26,7 +26,8 @@ struct FeedResult {
 class DocumentFeeder {
 public:
     // Feeds pieces of `chunk_size` bytes (1 to INT_MAX). Ends the process with
-    // status 1 when the piece buffer cannot be obtained.
+    // status 1 when the piece buffer cannot be obtained. The buffer is left
+    // uninitialised, so a large piece size costs only the pages a document fills.
     explicit DocumentFeeder(std::size_t chunk_size);
 
     // Reads `fd` to its end, feeding `parser`; stops at the first parse error.
@@ -39,7 +40,8 @@ private:
     int fill(int fd, bool& at_end);
 
     std::size_t m_chunk_size;
-    std::vector<char> m_buffer;  // one piece + one byte of look-ahead
+    std::unique_ptr<char[]> m_buffer;  // one piece + one byte of look-ahead
+    std::size_t m_capacity;            // chunk_size + 1
     std::size_t m_filled = 0;
 };
 

@@ -8,11 +8,11 @@ namespace {
 // What a byte needs inside a quoted field. Each escaper scans for the first
 // byte that is not `pass` and writes the run before it in one piece.
 enum ByteAction : unsigned char {
-    pass = 0,   // written as it is
-    stop,       // the terminating NUL
-    short_form, // backslash and one letter
-    hex_form,   // text: \xHH; JSON: \u00HH
-    multibyte   // JSON only: lead or stray byte of a UTF-8 sequence, checked
+    pass = 0,    // written as it is
+    stop,        // the terminating NUL
+    short_form,  // backslash and one letter
+    hex_form,    // text: \xHH; JSON: \u00HH
+    multibyte    // JSON only: lead or stray byte of a UTF-8 sequence, checked
 };
 
 using ActionTable = std::array<ByteAction, 256>;
@@ -30,10 +30,14 @@ constexpr bool has_short_form_json(unsigned c) {
 constexpr ActionTable make_text_actions() {
     ActionTable table{};
     for (unsigned c = 0; c < 256; ++c) {
-        if (c == 0) table[c] = stop;
-        else if (has_short_form_text(c)) table[c] = short_form;
-        else if (is_control(c)) table[c] = hex_form;
-        else table[c] = pass;
+        if (c == 0)
+            table[c] = stop;
+        else if (has_short_form_text(c))
+            table[c] = short_form;
+        else if (is_control(c))
+            table[c] = hex_form;
+        else
+            table[c] = pass;
     }
     return table;
 }
@@ -41,11 +45,16 @@ constexpr ActionTable make_text_actions() {
 constexpr ActionTable make_json_actions() {
     ActionTable table{};
     for (unsigned c = 0; c < 256; ++c) {
-        if (c == 0) table[c] = stop;
-        else if (has_short_form_json(c)) table[c] = short_form;
-        else if (is_control(c)) table[c] = hex_form;
-        else if (c >= 0x80) table[c] = multibyte;
-        else table[c] = pass;
+        if (c == 0)
+            table[c] = stop;
+        else if (has_short_form_json(c))
+            table[c] = short_form;
+        else if (is_control(c))
+            table[c] = hex_form;
+        else if (c >= 0x80)
+            table[c] = multibyte;
+        else
+            table[c] = pass;
     }
     return table;
 }
@@ -56,12 +65,18 @@ constexpr ActionTable kJsonActions = make_json_actions();
 // The letter after the backslash for bytes with a short form.
 char short_form_letter(unsigned char c) {
     switch (c) {
-        case '\n': return 'n';
-        case '\r': return 'r';
-        case '\t': return 't';
-        case '\b': return 'b';
-        case '\f': return 'f';
-        default: return static_cast<char>(c);  // '\\' and '"' stand for themselves
+        case '\n':
+            return 'n';
+        case '\r':
+            return 'r';
+        case '\t':
+            return 't';
+        case '\b':
+            return 'b';
+        case '\f':
+            return 'f';
+        default:
+            return static_cast<char>(c);  // '\\' and '"' stand for themselves
     }
 }
 
@@ -135,8 +150,8 @@ void write_escaped(OutputBuffer& out, const char* text, EventFormat format) {
 
 }  // namespace
 
-EventWriter::EventWriter(OutputBuffer& out, const EventWriterOptions& options,
-                         const char* encoding, int keep_white)
+EventWriter::EventWriter(OutputBuffer& out, const EventWriterOptions& options, const char* encoding,
+                         int keep_white)
     : XMLParser(encoding, keep_white, 0), m_out(out), m_options(options) {}
 
 void EventWriter::handle_start_element(void*, const char* name, const char** attribs) {
@@ -157,13 +172,9 @@ void EventWriter::handle_end_element(void*, const char* name) {
     end_event();
 }
 
-void EventWriter::handle_character_data(void*, const char* text) {
-    write_text_event("char", text);
-}
+void EventWriter::handle_character_data(void*, const char* text) { write_text_event("char", text); }
 
-void EventWriter::handle_cdata_section(void*, const char* text) {
-    write_text_event("cdata", text);
-}
+void EventWriter::handle_cdata_section(void*, const char* text) { write_text_event("cdata", text); }
 
 void EventWriter::handle_doctype(void*, const char* text) { write_text_event("doctype", text); }
 

@@ -1,4 +1,5 @@
 // xmlevents: prints the lexical events of XML documents, one per line.
+#include <dvexpxml/version.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,7 +23,12 @@ const int kExitTrouble = 2;  // bad usage, unreadable file, failed output
 
 const char kStandardInput[] = "-";
 
-void print_version() { std::printf("xmlevents %s\n", XMLEVENTS_VERSION); }
+// The library's version line: xmlevents is a window onto the library, so the
+// library release (and build) is what a bug report needs.
+void print_version() {
+    char line[LIBDVEXPXML_VERID_BUFFER_SIZE];
+    std::fputs(libdvexpxml_sprintf_verid(line), stdout);
+}
 
 // Status of a run that only wrote to standard output through stdio.
 int stdout_status() {
@@ -57,11 +63,13 @@ int print_document(const Run& run, const std::string& name, int fd) {
     EventWriter writer(run.out, run.line.writer, encoding, run.line.keep_whitespace ? 1 : 0);
     FeedResult result = run.feeder.feed(fd, writer);
     switch (result.status) {
-        case FeedResult::Status::well_formed: return kExitWellFormed;
+        case FeedResult::Status::well_formed:
+            return kExitWellFormed;
         case FeedResult::Status::malformed:
             report_parse_error(run.out, name, writer);
             return kExitMalformed;
-        case FeedResult::Status::read_error: break;
+        case FeedResult::Status::read_error:
+            break;
     }
     report(run.out, "xmlevents: %s: %s\n", name.c_str(), std::strerror(result.error_number));
     return kExitTrouble;
@@ -123,7 +131,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "xmlevents: %s\nTry 'xmlevents --help' for more information.\n",
                          line.error.c_str());
             return kExitTrouble;
-        case CommandLine::Action::run: break;
+        case CommandLine::Action::run:
+            break;
     }
     return print_files(line);
 }
