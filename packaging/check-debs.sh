@@ -12,8 +12,8 @@
 #      purging the packages leaves none of their files behind.
 #
 # usage: packaging/check-debs.sh BUILD_DIR [WORK_DIR]
-# Needs root (dpkg --root runs the maintainer scripts through chroot); exits 77
-# (skipped) otherwise.
+# Needs root (dpkg --root runs the maintainer scripts through chroot) and
+# dpkg-dev; exits 77 (skipped) otherwise.
 set -euo pipefail
 
 readonly expected_packages=(libdvexpxml1 libdvexpxml-dev dvexpxml-tools)
@@ -31,6 +31,13 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "check-debs: skipped: dpkg --root needs root to run the maintainer scripts" >&2
   exit 77
 fi
+# cpack's dependency scan needs dpkg-shlibdeps (Debian package dpkg-dev).
+for tool in cpack dpkg dpkg-deb dpkg-shlibdeps chroot; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "check-debs: skipped: $tool is not installed" >&2
+    exit 77
+  fi
+done
 
 rm -rf "$work_dir"
 mkdir -p "$work_dir"
