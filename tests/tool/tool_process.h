@@ -1,0 +1,51 @@
+// Runs the built xmlevents program as a child process, the way a user's shell
+// would, and collects what it printed and how it ended.
+#ifndef XMLEVENTS_TESTS_TOOL_PROCESS_H
+#define XMLEVENTS_TESTS_TOOL_PROCESS_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A fresh directory under $TMPDIR (or /tmp), removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // The absolute path of `name` inside the directory.
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    // Creates or replaces the file `name` with `bytes`.
+    void write(const std::string& name, const std::string& bytes) const;
+    // Creates the directory `name`.
+    void make_dir(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+// How one run of the program ended.
+struct ToolRun {
+    int status = -1;       // exit status; 128 + signal number when killed
+    std::string out;       // standard output (empty when it went elsewhere)
+    std::string err;       // standard error
+    long max_rss_kib = 0;  // peak resident set size of the child
+};
+
+// What the child gets as standard input and standard output.
+struct ToolIo {
+    std::string stdin_bytes;  // standard input, read from a file
+    std::string stdout_path;  // empty: captured into ToolRun::out
+    // When set, standard input is a pipe fed block by block: each call fills
+    // its argument and returns false once there is nothing more.
+    std::function<bool(std::string&)> stdin_stream;
+};
+
+// Runs xmlevents with `args` in the directory `cwd`.
+ToolRun run_xmlevents(const std::string& cwd, const std::vector<std::string>& args,
+                      const ToolIo& io = ToolIo());
+
+#endif  // XMLEVENTS_TESTS_TOOL_PROCESS_H
