@@ -39,9 +39,8 @@ std::string format_from(ByteReader& input, const char* conversions) {
         char conversion;
         const char* flags;
         bool precision;
-    } kinds[] = {{'d', "-+ 0", true}, {'i', "-+ 0", true}, {'u', "-0", true},
-                 {'x', "-#0", true},  {'X', "-#0", true},  {'o', "-#0", true},
-                 {'c', "-", false},   {'s', "-", true}};
+    } kinds[] = {{'d', "-+ 0", true}, {'i', "-+ 0", true}, {'u', "-0", true}, {'x', "-#0", true},
+                 {'X', "-#0", true},  {'o', "-#0", true},  {'c', "-", false}, {'s', "-", true}};
     std::string format = literal(input.bytes(input.byte() % 16));
     format = format.substr(0, std::strlen(format.c_str()));
     format += '%';
@@ -54,7 +53,8 @@ std::string format_from(ByteReader& input, const char* conversions) {
         for (size_t i = 0; kind.flags[i] != '\0'; ++i) {
             if (flag_bits & (1u << i)) format += kind.flags[i];
         }
-        if (flag_bits & 0x40) format += std::to_string(input.number(99999));
+        // A width of 0 would read as the '0' flag, undefined for some conversions.
+        if (flag_bits & 0x40) format += std::to_string(1 + input.number(99998));
         if (kind.precision && (flag_bits & 0x80)) {
             format += '.' + std::to_string(input.number(9999));
         }
@@ -77,11 +77,20 @@ std::string visible_whitespace(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '\t': out += "#09"; break;
-            case '\n': out += "#0a"; break;
-            case '\r': out += "#0d"; break;
-            case ' ': out += "#20"; break;
-            default: out += c;
+            case '\t':
+                out += "#09";
+                break;
+            case '\n':
+                out += "#0a";
+                break;
+            case '\r':
+                out += "#0d";
+                break;
+            case ' ':
+                out += "#20";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -90,9 +99,11 @@ std::string visible_whitespace(const std::string& text) {
 // Checks that `result` is the object's buffer and holds `expected` when that
 // fits, a prefix of it when it does not, NUL-terminated within the capacity.
 // `length_recorded`: the operation sets length() (its text may hold NULs).
-void check_rendering(const XMLString& s, const char* result, const std::string& expected,
+void check_rendering(const XMLString& s, const char* result, std::string expected,
                      bool length_recorded) {
     FUZZ_CHECK(result == s.c_str());
+    // Without a recorded length the rendering ends at its first NUL (a %c of 0).
+    if (!length_recorded) expected.resize(std::strlen(expected.c_str()));
     if (s.capacity() <= 0) return;
     size_t capacity = static_cast<size_t>(s.capacity());
     size_t length = length_recorded ? static_cast<size_t>(s.length()) : strnlen(result, capacity);
@@ -111,7 +122,8 @@ void check_rendering(const XMLString& s, const char* result, const std::string& 
 void check_bounded(const XMLString& s, const char* result) {
     FUZZ_CHECK(result == s.c_str());
     if (s.capacity() <= 0) return;
-    FUZZ_CHECK(strnlen(result, static_cast<size_t>(s.capacity())) < static_cast<size_t>(s.capacity()));
+    FUZZ_CHECK(strnlen(result, static_cast<size_t>(s.capacity())) <
+               static_cast<size_t>(s.capacity()));
 }
 
 // fmtstart / fmtdecl with up to seven attributes.
@@ -186,10 +198,18 @@ void render_visible(XMLString& s, ByteReader& input, bool counted) {
 
 void run_one(XMLString& s, ByteReader& input) {
     switch (input.byte() % 11) {
-        case 0: render_visible(s, input, false); break;
-        case 1: render_visible(s, input, true); break;
-        case 2: render_tag(s, input, false); break;
-        case 3: render_tag(s, input, true); break;
+        case 0:
+            render_visible(s, input, false);
+            break;
+        case 1:
+            render_visible(s, input, true);
+            break;
+        case 2:
+            render_tag(s, input, false);
+            break;
+        case 3:
+            render_tag(s, input, true);
+            break;
         case 4: {
             std::string name = c_text(input);
             check_rendering(s, s.fmtend(name.c_str()), "</" + name + ">", true);
@@ -200,7 +220,9 @@ void run_one(XMLString& s, ByteReader& input) {
             check_rendering(s, s.fmtcdata(text.c_str()), "<![CDATA[" + text + "]]>", false);
             break;
         }
-        case 6: render_cut_text(s, input); break;
+        case 6:
+            render_cut_text(s, input);
+            break;
         case 7: {
             std::string text = c_text(input);
             int count = static_cast<int>(input.number(static_cast<unsigned>(text.size()) + 64));
@@ -215,8 +237,12 @@ void run_one(XMLString& s, ByteReader& input) {
             check_rendering(s, s.fmtint(&format[0], value), printed(format, value), false);
             break;
         }
-        case 9: render_string(s, input, true); break;
-        default: render_string(s, input, false); break;
+        case 9:
+            render_string(s, input, true);
+            break;
+        default:
+            render_string(s, input, false);
+            break;
     }
 }
 

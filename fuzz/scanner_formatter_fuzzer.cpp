@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             probe.edit(input);
             break;
         }
-        default: fuzz::probe_formatter(input); break;
+        default:
+            fuzz::probe_formatter(input);
+            break;
     }
     return 0;
 }

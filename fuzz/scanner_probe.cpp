@@ -23,6 +23,15 @@ std::string marker_from(ByteReader& input) {
     return marker.empty() ? std::string("<") : marker;
 }
 
+// A piece as buf_init and buf_append store it: a NUL inside ends the copy
+// and the rest of its length is NUL bytes.
+std::string as_copied(const std::string& piece) {
+    std::string copied = piece;
+    size_t nul = copied.find('\0');
+    if (nul != std::string::npos) copied.replace(nul, std::string::npos, copied.size() - nul, '\0');
+    return copied;
+}
+
 }  // namespace
 
 std::string ScannerProbe::pending() const { return std::string(m_buf, m_buf_len); }
@@ -40,11 +49,12 @@ void ScannerProbe::scan(const std::string& text, size_t cut) {
     buf_init(text.data(), static_cast<int>(cut));
     buf_append(text.data() + cut, static_cast<int>(text.size() - cut));
     check_pending();
-    FUZZ_CHECK(pending() == text);
+    std::string stored = as_copied(text.substr(0, cut)) + as_copied(text.substr(cut));
+    FUZZ_CHECK(pending() == stored);
 
     int count = buf_attributes();
     check_pending();
-    check_tokens(text, count);
+    check_tokens(stored, count);
     check_token_classes();
 }
 
@@ -91,20 +101,30 @@ void ScannerProbe::edit(ByteReader& input) {
         switch (input.byte() % 7) {
             case 0: {
                 std::string text = input.repeated_text(64, 512);
-                std::string expected = pending() + text;
+                std::string expected = pending() + as_copied(text);
                 buf_append(text.data(), static_cast<int>(text.size()));
                 FUZZ_CHECK(pending() == expected);
                 break;
             }
-            case 1: trim_leading(); break;
-            case 2: trim_trailing(); break;
-            case 3: trim_marker(input); break;
-            case 4: normalize(); break;
-            case 5: search(input); break;
+            case 1:
+                trim_leading();
+                break;
+            case 2:
+                trim_trailing();
+                break;
+            case 3:
+                trim_marker(input);
+                break;
+            case 4:
+                normalize();
+                break;
+            case 5:
+                search(input);
+                break;
             default: {
                 std::string text = input.repeated_text(64, 512);
                 buf_init(text.data(), static_cast<int>(text.size()));
-                FUZZ_CHECK(pending() == text);
+                FUZZ_CHECK(pending() == as_copied(text));
                 break;
             }
         }
@@ -151,7 +171,10 @@ void ScannerProbe::trim_marker(ByteReader& input) {
         FUZZ_CHECK(after == before);
         return;
     }
-    FUZZ_CHECK(after.size() + marker.size() == before.size());
+    // The text is taken up to its first NUL, as a handler would see it.
+    std::string expected = before.substr(0, std::strlen(before.c_str()));
+    expected.erase(expected.find(marker), marker.size());
+    FUZZ_CHECK(after == expected);
 }
 
 void ScannerProbe::normalize() {
@@ -179,7 +202,9 @@ void ScannerProbe::search(ByteReader& input) {
     std::string text = input.repeated_text(64, 256);
     int length = static_cast<int>(input.number(static_cast<unsigned>(text.size())));
     std::string_view searched(text.data(), ::strnlen(text.data(), static_cast<size_t>(length)));
-    auto holds = [&](const char* marker) { return searched.find(marker) != std::string_view::npos; };
+    auto holds = [&](const char* marker) {
+        return searched.find(marker) != std::string_view::npos;
+    };
 
     const char* found = tcsnstr(text.data(), pattern.c_str(), length);
     size_t at = searched.find(pattern);

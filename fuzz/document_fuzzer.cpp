@@ -1,0 +1,59 @@
+// Harness: one document fed whole and fed in pieces must give the same events,
+// in both whitespace modes, and every handler's text must be NUL-terminated
+// inside the buffer it comes from.
+//
+// Input: one control byte (bits 0-3: number of cuts; bits 4-5: the encoding
+// named to the constructor; bit 6: the final flag comes on an extra empty
+// piece), two bytes per cut position, then the document.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "byte_reader.h"
+#include "event_recorder.h"
+#include "fuzz_check.h"
+
+namespace {
+
+// null lets the engine detect the encoding from the document.
+const char* const kEncodings[] = {nullptr, "UTF-8", "ISO-8859-1", "UTF-16"};
+
+// `count` positions of two bytes each; the document's length is not known
+// yet, so they are brought into it afterwards (fit_cuts).
+std::vector<size_t> cuts_from(fuzz::ByteReader& input, unsigned count) {
+    std::vector<size_t> cuts;
+    for (unsigned i = 0; i < count; ++i) cuts.push_back(input.number(0xffff));
+    return cuts;
+}
+
+// Brings every cut into [0, length] and puts them in order.
+void fit_cuts(std::vector<size_t>& cuts, size_t length) {
+    for (size_t& cut : cuts) cut %= length + 1;
+    std::sort(cuts.begin(), cuts.end());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::ByteReader input(data, size);
+    uint8_t control = input.byte();
+    unsigned cut_count = control & 0x0f;
+    const char* encoding = kEncodings[(control >> 4) & 3];
+    bool empty_final = (control & 0x40) != 0;
+
+    std::vector<size_t> cuts = cuts_from(input, cut_count);
+    std::string document = input.rest();
+    fit_cuts(cuts, document.size());
+
+    for (int keep_white = 0; keep_white <= 1; ++keep_white) {
+        fuzz::EventRecorder whole(encoding, keep_white);
+        bool whole_ok = whole.feed(document, {}, false);
+        fuzz::EventRecorder split(encoding, keep_white);
+        bool split_ok = split.feed(document, cuts, empty_final);
+        FUZZ_CHECK(whole_ok == split_ok);
+        fuzz::check_same_events(split.events(), whole.events(), "fed in pieces");
+    }
+    return 0;
+}

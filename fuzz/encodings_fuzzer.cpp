@@ -1,0 +1,149 @@
+// Harness: a well-formed UTF-8 document re-encoded as UTF-16 (both byte
+// orders, with and without a byte order mark) and as ISO-8859-1 (when every
+// character fits) must give the same events as the UTF-8 original, apart from
+// the XML declaration's encoding value, fed whole and in pieces, in both
+// whitespace modes.
+//
+// Input: the UTF-8 document itself; inputs that are not strict UTF-8 or not
+// well-formed are skipped.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "event_recorder.h"
+#include "fuzz_check.h"
+#include "transcode.h"
+
+namespace {
+
+const char kUtf8Bom[] = "\xef\xbb\xbf";
+
+// The longest encoding name written into a declaration; shorter ones are
+// padded with blanks after their closing quote, so every relabelled document
+// keeps its later characters in the same columns.
+const size_t kNameWidth = 10;
+
+// The document with the value of its XML declaration's encoding
+// pseudo-attribute replaced by `name`. `declared` tells whether there was one.
+std::string with_declared_encoding(const std::string& document, const std::string& name,
+                                   bool& declared) {
+    declared = false;
+    bool has_declaration = document.compare(0, 5, "<?xml") == 0 && document.size() > 5 &&
+                           std::string(" \t\r\n").find(document[5]) != std::string::npos;
+    if (!has_declaration) return document;
+    size_t end = document.find("?>");
+    size_t at = document.find("encoding", 5);
+    if (end == std::string::npos || at == std::string::npos || at > end) return document;
+    at = document.find_first_not_of(" \t\r\n", at + 8);
+    if (at == std::string::npos || document[at] != '=') return document;
+    at = document.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string::npos || (document[at] != '"' && document[at] != '\'')) return document;
+    size_t close = document.find(document[at], at + 1);
+    if (close == std::string::npos || close > end) return document;
+    declared = true;
+    std::string padding(kNameWidth - name.size(), ' ');
+    return document.substr(0, at + 1) + name + document[close] + padding +
+           document.substr(close + 1);
+}
+
+// The events with every XML declaration's encoding value blanked out.
+std::vector<std::string> without_encoding_value(std::vector<std::string> events) {
+    static const std::string kToken = "[encoding][";
+    for (std::string& event : events) {
+        if (event.compare(0, 8, "xmldecl ") != 0) continue;
+        size_t at = event.find(kToken);
+        if (at == std::string::npos) continue;
+        size_t value = at + kToken.size();
+        size_t close = event.find(']', value);
+        if (close != std::string::npos) event.replace(value, close - value, "*");
+    }
+    return events;
+}
+
+// Three cut positions in [0, length] spread by a hash of the document, and
+// one that splits the first character.
+std::vector<size_t> cuts_for(const std::string& document, size_t length) {
+    uint64_t hash = 1469598103934665603ull;
+    for (char c : document) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    std::vector<size_t> cuts = {1, hash % (length + 1), (hash >> 21) % (length + 1),
+                                (hash >> 42) % (length + 1)};
+    for (size_t& cut : cuts) cut = std::min(cut, length);
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
+}
+
+struct Encoded {
+    std::string bytes;
+    const char* constructor_encoding;  // null: the engine detects it
+    bool bom;                          // begins with a byte order mark
+};
+
+std::vector<std::string> events_of(const Encoded& encoded, int keep_white,
+                                   const std::vector<size_t>& cuts, bool& accepted) {
+    fuzz::EventRecorder recorder(encoded.constructor_encoding, keep_white);
+    accepted = recorder.feed(encoded.bytes, cuts, false);
+    return without_encoding_value(recorder.events());
+}
+
+// Every re-encoding of the document that is to give the reference events.
+std::vector<Encoded> encodings_of(const std::string& document,
+                                  const std::vector<uint32_t>& code_points) {
+    bool declared = false;
+    std::vector<Encoded> encoded;
+    auto utf16 = [&](const char* declared_name, bool big_endian, bool bom,
+                     const char* constructor_encoding) {
+        std::vector<uint32_t> points;
+        fuzz::decode_utf8(with_declared_encoding(document, declared_name, declared), points);
+        if (bom) points.insert(points.begin(), 0xfeff);
+        encoded.push_back({fuzz::encode_utf16(points, big_endian), constructor_encoding, bom});
+    };
+    utf16("UTF-16", false, true, nullptr);
+    utf16("UTF-16", true, true, nullptr);
+    utf16("UTF-16LE", false, false, "UTF-16LE");
+    utf16("UTF-16BE", true, false, "UTF-16BE");
+
+    std::string latin1;
+    if (fuzz::encode_latin1(code_points, latin1)) {
+        std::string relabelled = with_declared_encoding(latin1, "ISO-8859-1", declared);
+        encoded.push_back({relabelled, declared ? nullptr : "ISO-8859-1", false});
+    }
+    return encoded;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string document(reinterpret_cast<const char*>(data), size);
+    if (document.compare(0, 3, kUtf8Bom) == 0) document.erase(0, 3);
+    std::vector<uint32_t> code_points;
+    if (!fuzz::decode_utf8(document, code_points)) return 0;
+
+    // The engine counts a byte order mark as a column of the first line, so a
+    // document that has one is compared with the UTF-8 original that has one.
+    bool declared = false;
+    std::string relabelled = with_declared_encoding(document, "UTF-8", declared);
+    Encoded originals[] = {{relabelled, nullptr, false}, {kUtf8Bom + relabelled, nullptr, true}};
+    std::vector<Encoded> encodings = encodings_of(document, code_points);
+
+    for (int keep_white = 0; keep_white <= 1; ++keep_white) {
+        bool accepted = false;
+        std::vector<std::string> references[2];
+        for (const Encoded& original : originals) {
+            references[original.bom] = events_of(original, keep_white, {}, accepted);
+            if (!accepted) return 0;
+        }
+        for (const Encoded& encoded : encodings) {
+            const std::vector<std::string>& reference = references[encoded.bom];
+            fuzz::check_same_events(events_of(encoded, keep_white, {}, accepted), reference,
+                                    "re-encoded");
+            FUZZ_CHECK(accepted);
+            std::vector<size_t> cuts = cuts_for(document, encoded.bytes.size());
+            fuzz::check_same_events(events_of(encoded, keep_white, cuts, accepted), reference,
+                                    "re-encoded, in pieces");
+            FUZZ_CHECK(accepted);
+        }
+    }
+    return 0;
+}
