@@ -14,7 +14,8 @@ extern "C" {
 
 // Prints the version line to standard output (the host's message output).
 DVEXPXML_API void libdvexpxml_print_verid(void);
-// Writes the version line, NUL-terminated, into buffer (LIBDVEXPXML_VERID_BUFFER_SIZE bytes) and returns buffer.
+// Writes the version line, NUL-terminated, into buffer (at least
+// LIBDVEXPXML_VERID_BUFFER_SIZE bytes) and returns buffer.
 DVEXPXML_API char* libdvexpxml_sprintf_verid(char* buffer);
 
 #ifdef __cplusplus

@@ -12,14 +12,19 @@
 //      first call that returns 0: the document is then abandoned.
 //   5. After a 0 result: get_error_code(), error_string(get_error_code()),
 //      get_current_line_number() and get_current_column_number().
-//   6. Delete the object. One object serves one document.
+//   6. start_root() and end_root() may be called at any time; they only call
+//      handle_start_root / handle_end_root and change nothing else.
+//   7. Delete the object. One object serves one document; text still pending
+//      at the end (whitespace after the root with keep-whitespace) is dropped.
 //
 // Events arrive synchronously inside parse(), on the caller's thread, in
 // document order. Texts handed to handlers are NUL-terminated UTF-8 and are
 // valid only during the call: copy what you keep. Character data is delivered
 // with line ends normalised to LF and references left as written; unless
 // keep-whitespace is set, whitespace-only text is dropped and text is trimmed.
-// A handler must never call parse() on, or delete, the parser calling it.
+// During a handler, event_line() and event_column() tell where the construct
+// being delivered began. A handler must never call parse() on, or delete, the
+// parser calling it.
 //
 // Running out of memory while a buffer grows ends the process with status 1.
 #ifndef DVEXPXML_XML_PARSER_H
@@ -59,7 +64,9 @@ public:
     // Frees the engine and the three buffers; pending text is discarded.
     virtual ~XMLParser();
 
+    // Not copyable: the object owns its engine and buffers alone.
     XMLParser(const XMLParser&) = delete;
+    // Not assignable: the object owns its engine and buffers alone.
     XMLParser& operator=(const XMLParser&) = delete;
 
     // Feeds one piece of the document; is_final nonzero for the last one.
@@ -129,15 +136,23 @@ protected:
     // --- Construction shared by both constructors: blocks, engine binding, callbacks.
     void init_constructor();
 
-    // --- Engine callbacks; `self` is the XMLParser.
+    // --- Engine callbacks and the routines behind the default one; `self` is the XMLParser.
+    // A start tag: flushes pending text (in CDATA: appends the tag as text); handle_start_element.
     static void handle_start_element_s(void* self, const char* name, const char** attribs);
+    // An end tag: as a start tag, then handle_end_element; the state becomes NEUTRAL.
     static void handle_end_element_s(void* self, const char* name);
+    // A processing instruction: handle_processing_instruction; in CDATA or DOCTYPE, text.
     static void handle_processing_instruction_s(void* self, const char* target,
                                                 const char* data);
+    // Every other raw chunk: classified by its opening marker, then by m_state.
     static void handle_default_s(void* self, const char* chunk, int length);
+    // A chunk of a CDATA section: opens, collects or ends it (handle_cdata_section).
     static void handle_cdata_section_s(void* self, const char* chunk, int length);
+    // A comment chunk: handle_comment, or part of the DOCTYPE text inside it.
     static void handle_comment_s(void* self, const char* chunk, int length);
+    // A chunk of the DOCTYPE declaration: collected until its closing ">" (handle_doctype).
     static void handle_doctype_s(void* self, const char* chunk, int length);
+    // An XML declaration chunk: split into tokens for handle_xmldecl.
     static void handle_xmldecl_s(void* self, const char* chunk, int length);
     // Flushes pending character data to handle_character_data.
     void emit_cd();
