@@ -29,8 +29,7 @@ public:
     }
 
     void handle_processing_instruction(void*, const char* target, const char* data) override {
-        std::printf("%d:%d pi %s %s\n", event_line(), event_column(), target,
-                    quoted(data).c_str());
+        std::printf("%d:%d pi %s %s\n", event_line(), event_column(), target, quoted(data).c_str());
     }
 
 private:
@@ -38,12 +37,23 @@ private:
         std::string out = "\"";
         for (const char* c = text; *c; ++c) {
             switch (*c) {
-                case '\\': out += "\\\\"; break;
-                case '"': out += "\\\""; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                default: out += *c;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default:
+                    out += *c;
             }
         }
         return out + '"';

@@ -44,10 +44,17 @@ private:
     static void append_escaped(std::string& out, const char* value) {
         for (const char* c = value; *c; ++c) {
             switch (*c) {
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
-                case '"': out += "&quot;"; break;
-                default: out += *c;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                default:
+                    out += *c;
             }
         }
     }
