@@ -24,10 +24,18 @@ struct ByteClasses {
 
     constexpr ByteClasses() : of() {
         for (auto& c : of) c = XMLParser::TOKEN_CHAR;
-        of['\t'] = of['\n'] = of['\r'] = of[' '] = XMLParser::TOKEN_WHITE;
-        of['='] = XMLParser::TOKEN_EQUAL;
-        of['\''] = XMLParser::TOKEN_APOS;
-        of['"'] = XMLParser::TOKEN_QUOTE;
+        set('\t', XMLParser::TOKEN_WHITE);
+        set('\n', XMLParser::TOKEN_WHITE);
+        set('\r', XMLParser::TOKEN_WHITE);
+        set(' ', XMLParser::TOKEN_WHITE);
+        set('=', XMLParser::TOKEN_EQUAL);
+        set('\'', XMLParser::TOKEN_APOS);
+        set('"', XMLParser::TOKEN_QUOTE);
+    }
+
+    // Indexed by the byte's unsigned value, as the scanner reads it.
+    constexpr void set(char c, XMLParser::eTokenAttrib token_class) {
+        of[static_cast<unsigned char>(c)] = token_class;
     }
 };
 
