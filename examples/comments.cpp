@@ -63,10 +63,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: comments [FILE]\n");
-        return 2;
-    }
     CommentExtractor extractor;
-    return parse_document_file(extractor, argc == 2 ? argv[1] : "-", "comments");
+    return parse_document_argument(extractor, argc, argv, "comments");
 }

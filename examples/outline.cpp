@@ -65,10 +65,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: outline [FILE]\n");
-        return 2;
-    }
     Outline outline;
-    return parse_document_file(outline, argc == 2 ? argv[1] : "-", "outline");
+    return parse_document_argument(outline, argc, argv, "outline");
 }

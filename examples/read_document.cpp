@@ -47,3 +47,11 @@ int parse_document_file(XMLParser& parser, const char* path, const char* program
     if (!from_stdin) std::fclose(file);
     return status;
 }
+
+int parse_document_argument(XMLParser& parser, int argc, char** argv, const char* program) {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: %s [FILE]\n", program);
+        return 2;
+    }
+    return parse_document_file(parser, argc == 2 ? argv[1] : "-", program);
+}

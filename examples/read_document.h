@@ -10,4 +10,8 @@
 // and returns 2; otherwise returns 0. Usable as the program's exit status.
 int parse_document_file(XMLParser& parser, const char* path, const char* program);
 
+// The whole main() of an example: "PROGRAM [FILE]" (no FILE: standard input).
+// More arguments print the usage and return 2; otherwise parse_document_file.
+int parse_document_argument(XMLParser& parser, int argc, char** argv, const char* program);
+
 #endif  // DVEXPXML_EXAMPLES_READ_DOCUMENT_H
