@@ -32,6 +32,13 @@ const StateCase kStateCases[] = {
      {"start a @START", "char t @CHAR", "start b @START", "char u @CHAR", "end b @CHAR",
       "end a @NEUTRAL"},
      XMLParser::STATE_NEUTRAL},
+    // The road of one document, step by step.
+    {"<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r a=\"1\">t &e;<![CDATA[x]]>"
+     "<!-- c --><?p d?></r>",
+     {"xmldecl version 1.0 @NEUTRAL", "doctype <!DOCTYPE r [<!ENTITY e \"v\">]> @DOCTYPE",
+      "start r a=1 @START", "char t &e; @CHAR", "cdata x @CDATA", "comment  c  @NEUTRAL",
+      "pi p d @NEUTRAL", "end r @NEUTRAL"},
+     XMLParser::STATE_NEUTRAL},
     // Whitespace after the root is dropped.
     {"<a/>\n", {"start a @START", "end a @START"}, XMLParser::STATE_NEUTRAL},
 };
