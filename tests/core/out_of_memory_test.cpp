@@ -9,15 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "../allocation_refusal.h"
 #include "parser_probe.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DVEXPXML_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DVEXPXML_TEST_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -34,9 +27,14 @@ rlim_t address_space_in_use() {
 }
 
 // Runs in the death-test child: caps its address space a little above what
-// it uses, so that a large growth really is refused, then grows.
+// it uses, so that a large growth really is refused, then grows. (Under the
+// address sanitizer the sanitizer's allocator refuses it instead.)
 void grow_under_a_tight_limit(const std::function<void(Probe&)>& grow) {
     Probe p;
+    if (kAddressSanitizer) {
+        grow(p);
+        std::_Exit(4);
+    }
     const rlim_t in_use = address_space_in_use();
     if (in_use == 0) std::_Exit(2);
     const rlimit limit{in_use + (64u << 20), in_use + (64u << 20)};
@@ -47,11 +45,7 @@ void grow_under_a_tight_limit(const std::function<void(Probe&)>& grow) {
 
 class OutOfMemory : public ::testing::Test {
 protected:
-    void SetUp() override {
-#ifdef DVEXPXML_TEST_ASAN
-        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-#endif
-    }
+    void SetUp() override { refuse_large_blocks_in_death_tests(64); }
 };
 
 TEST_F(OutOfMemory, EveryGrowthPathExitsWithStatusOneAndNoMessage) {
@@ -73,7 +67,8 @@ TEST_F(OutOfMemory, EveryGrowthPathExitsWithStatusOneAndNoMessage) {
          }},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(grow_under_a_tight_limit(c.grow), ::testing::ExitedWithCode(1), "^$") << c.name;
+        EXPECT_EXIT(grow_under_a_tight_limit(c.grow), ::testing::ExitedWithCode(1), kNothingPrinted)
+            << c.name;
     }
 }
 

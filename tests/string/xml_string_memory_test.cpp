@@ -1,25 +1,14 @@
 // XMLString construction when memory runs out: the process ends with status 1.
 #include <dvexpxml/xml_string.h>
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <climits>
 #include <cstdio>
 
-namespace {
+#include "../allocation_refusal.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+namespace {
 
 // Caps the address space so that a 2 GiB block cannot be had.
 void limit_address_space() {
@@ -28,14 +17,14 @@ void limit_address_space() {
 }
 
 TEST(XMLStringMemoryDeathTest, AllocationFailureEndsWithStatus1) {
-    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator reports the failure itself";
+    refuse_large_blocks_in_death_tests(64);
     EXPECT_EXIT(
         {
-            limit_address_space();
+            if (!kAddressSanitizer) limit_address_space();
             XMLString s(INT_MAX);
             std::fputs(s.c_str(), stdout);
         },
-        testing::ExitedWithCode(1), "^$");
+        testing::ExitedWithCode(1), kNothingPrinted);
 }
 
 }  // namespace
