@@ -1,22 +1,21 @@
 # The Debian packages README.md lists are exactly the ones build.sh installs
 # (its DEPS array), so that the README's instructions and CI agree.
 #   -DREADME=<README.md> -DBUILD_SCRIPT=<build.sh>
-file(READ "${BUILD_SCRIPT}" script)
-if(NOT script MATCHES "\nDEPS=\\(([^)]*)\\)")
-  message(FATAL_ERROR "${BUILD_SCRIPT}: no DEPS=(...) line")
-endif()
-string(REGEX REPLACE "[ \t\n]+" ";" script_packages "${CMAKE_MATCH_1}")
-list(REMOVE_ITEM script_packages "")
 
-file(READ "${README}" readme)
-if(NOT readme MATCHES "### Debian packages needed\n\n    ([^\n]*)\n")
-  message(FATAL_ERROR "${README}: no indented package list under '### Debian packages needed'")
-endif()
-string(REGEX REPLACE "[ \t]+" ";" readme_packages "${CMAKE_MATCH_1}")
-list(REMOVE_ITEM readme_packages "")
+# The sorted words of the first group of <pattern> in <file>.
+function(package_list file pattern out_var)
+  file(READ "${file}" text)
+  if(NOT text MATCHES "${pattern}")
+    message(FATAL_ERROR "${file}: no package list matching '${pattern}'")
+  endif()
+  string(REGEX REPLACE "[ \t\n]+" ";" packages "${CMAKE_MATCH_1}")
+  list(REMOVE_ITEM packages "")
+  list(SORT packages)
+  set(${out_var} "${packages}" PARENT_SCOPE)
+endfunction()
 
-list(SORT script_packages)
-list(SORT readme_packages)
+package_list("${BUILD_SCRIPT}" "\nDEPS=\\(([^)]*)\\)" script_packages)
+package_list("${README}" "### Debian packages needed\n\n    ([^\n]*)\n" readme_packages)
 if(NOT script_packages STREQUAL readme_packages)
   message(FATAL_ERROR "build.sh installs '${script_packages}', README.md lists '${readme_packages}'")
 endif()
