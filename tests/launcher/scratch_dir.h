@@ -1,0 +1,36 @@
+// A fresh directory under $TMPDIR (or /tmp) for one test, removed with everything in it.
+// Each gets a unique name, so tests can run side by side.
+#ifndef DVEXPXML_TESTS_LAUNCHER_SCRATCH_DIR_H
+#define DVEXPXML_TESTS_LAUNCHER_SCRATCH_DIR_H
+
+#include <string>
+#include <sys/types.h>
+
+class ScratchDir {
+public:
+    // `label` becomes part of the directory's name (it may hold blanks).
+    explicit ScratchDir(const std::string& label = "dvexpxml-launcher");
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    // The directory's absolute path, symbolic links resolved.
+    const std::string& path() const { return m_path; }
+    // The absolute path of `relative` inside the directory.
+    std::string at(const std::string& relative) const { return m_path + "/" + relative; }
+
+    // Creates the directory `relative` and any missing parents.
+    void make_dirs(const std::string& relative) const;
+    // Creates or replaces the file `relative` with `bytes` and permissions `mode`.
+    void write_file(const std::string& relative, const std::string& bytes, mode_t mode = 0644) const;
+    // Creates `relative` as a symbolic link to `target` (which need not exist).
+    void make_symlink(const std::string& target, const std::string& relative) const;
+
+private:
+    std::string m_path;
+};
+
+// The whole content of the file at `path`; false when it cannot be read.
+bool read_whole_file(const std::string& path, std::string& content);
+
+#endif  // DVEXPXML_TESTS_LAUNCHER_SCRATCH_DIR_H
