@@ -319,6 +319,37 @@ TEST_F(ProgramTest, ManualPageDocumentsEveryOption) {
     EXPECT_GT(found, 0);
 }
 
+// The lines of the manual page's .nf/.fi blocks, roff escapes undone.
+std::vector<std::string> manual_blocks() {
+    std::ifstream in(XMLEVENTS_MAN_PAGE);
+    std::vector<std::string> blocks;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == ".nf") {
+            inside = true;
+            blocks.emplace_back();
+        } else if (line == ".fi") {
+            inside = false;
+        } else if (inside) {
+            for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+            blocks.back() += line + "\n";
+        }
+    }
+    return blocks;
+}
+
+// The manual's worked example: the document block followed by its output.
+TEST_F(ProgramTest, ManualPageExampleIsTrue) {
+    std::vector<std::string> blocks = manual_blocks();
+    auto doc = std::find_if(blocks.begin(), blocks.end(),
+                            [](const std::string& b) { return b.rfind("<?xml", 0) == 0; });
+    ASSERT_NE(doc, blocks.end());
+    ASSERT_NE(doc + 1, blocks.end());
+    ToolRun got = run({"--positions"}, doc->substr(0, doc->size() - 1));
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out, *(doc + 1));
+}
+
 TEST_F(ProgramTest, VersionIsTheLibraryVersionLine) {
     char line[LIBDVEXPXML_VERID_BUFFER_SIZE];
     libdvexpxml_sprintf_verid(line);
