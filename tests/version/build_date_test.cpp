@@ -1,0 +1,52 @@
+// The build date of the stamps (version/build_date.cmake) has asctime's layout, in UTC, and
+// comes from SOURCE_DATE_EPOCH when that is set, so a rebuild gives the same stamps.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// The date the script prints with SOURCE_DATE_EPOCH set to `epoch`.
+std::string script_date(const std::string& epoch) {
+    const std::string command = "SOURCE_DATE_EPOCH=" + epoch + " '" CMAKE_COMMAND_PATH "' -P '" BUILD_DATE_SCRIPT "' 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "(popen failed)";
+    std::string output;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe)) output += chunk;
+    pclose(pipe);
+    if (!output.empty() && output.back() == '\n') output.pop_back();
+    return output;
+}
+
+std::string asctime_in_utc(std::time_t seconds) {
+    std::tm fields{};
+    char text[32];
+    gmtime_r(&seconds, &fields);
+    asctime_r(&fields, text);
+    return std::string(text, 24);  // without asctime's line feed
+}
+
+TEST(BuildDateScript, FollowsSourceDateEpochInAsctimeLayout) {
+    const std::time_t epochs[] = {
+        0,           // Thu Jan  1 00:00:00 1970
+        1000000000,  // single-digit day, padded with a blank
+        951782400,   // 29 February 2000
+        1700000000,  // two-digit day
+        1766361599,  // last second of a day
+        4102444799,  // Thu Dec 31 23:59:59 2099
+    };
+    for (const std::time_t epoch : epochs) {
+        SCOPED_TRACE(epoch);
+        EXPECT_EQ(script_date(std::to_string(epoch)), asctime_in_utc(epoch));
+    }
+}
+
+TEST(BuildDateScript, KnownDates) {
+    EXPECT_EQ(script_date("0"), "Thu Jan  1 00:00:00 1970");
+    EXPECT_EQ(script_date("1000000000"), "Sun Sep  9 01:46:40 2001");
+}
+
+}  // namespace
