@@ -2,7 +2,6 @@
 // what the text line of the same event says.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,13 +9,6 @@
 #include "tool_process.h"
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // The quoted-field escapes of the text format, written out from its description.
 std::string text_field(const std::string& field) {

@@ -263,13 +263,6 @@ TEST_F(ProgramTest, LargeDocumentStreamsInConstantMemory) {
         << "peak " << peak_kib[0] << " KiB for 1 MiB, " << peak_kib[1] << " KiB for 40 MiB";
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST_F(ProgramTest, HelpHasUsageOptionsAndExitStatus) {
     for (const char* option : {"--help", "-h"}) {
         ToolRun got = run({option, "good.xml"});

@@ -90,6 +90,13 @@ void ScratchDir::make_dir(const std::string& name) const {
     std::filesystem::create_directories(file(name));
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 ToolRun run_xmlevents(const std::string& cwd, const std::vector<std::string>& args,
                       const ToolIo& io) {
     ScratchDir capture;

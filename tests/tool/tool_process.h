@@ -44,6 +44,9 @@ struct ToolIo {
     std::function<bool(std::string&)> stdin_stream;
 };
 
+// The lines of `text`, without their line feeds.
+std::vector<std::string> lines_of(const std::string& text);
+
 // Runs xmlevents with `args` in the directory `cwd`.
 ToolRun run_xmlevents(const std::string& cwd, const std::vector<std::string>& args,
                       const ToolIo& io = ToolIo());
