@@ -39,15 +39,20 @@ bool begins_with(const char* chunk, int length, const char* lexeme) {
 
 // Whether the lexeme lies wholly within the first `length` bytes of the
 // chunk; a NUL byte ends the searched text early. The same answer as
-// tcsnstr, without copying the chunk.
+// tcsnstr, without copying the chunk: the first place the lexeme stands
+// counts unless a NUL comes before it (no later place could count then).
 bool contains(const char* chunk, int length, const char* lexeme) {
     if (length <= 0) return lexeme[0] == '\0';
-    const void* nul = std::memchr(chunk, '\0', static_cast<size_t>(length));
-    size_t text = nul ? static_cast<size_t>(static_cast<const char*>(nul) - chunk)
-                      : static_cast<size_t>(length);
     size_t pattern = std::strlen(lexeme);
-    for (size_t at = 0; at + pattern <= text; ++at) {
-        if (std::memcmp(chunk + at, lexeme, pattern) == 0) return true;
+    if (pattern == 0) return true;
+    size_t size = static_cast<size_t>(length);
+    // Only positions holding the lexeme's first byte can start it.
+    for (size_t at = 0; at + pattern <= size; ++at) {
+        const void* first = std::memchr(chunk + at, lexeme[0], size - pattern + 1 - at);
+        if (first == nullptr) return false;
+        at = static_cast<size_t>(static_cast<const char*>(first) - chunk);
+        if (std::memcmp(chunk + at + 1, lexeme + 1, pattern - 1) == 0)
+            return std::memchr(chunk, '\0', at + pattern) == nullptr;
     }
     return false;
 }
@@ -261,17 +266,18 @@ void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
 
 void XMLParser::handle_cdata_section_s(void* self, const char* chunk, int length) {
     XMLParser& p = R::parser(self);
-    int opener = static_cast<int>(std::strlen(lex_cdata_begin));
-    if (opener > length) opener = length;
     switch (p.m_state) {
         case STATE_CHAR:
             p.emit_cd();
             [[fallthrough]];
         case STATE_NEUTRAL:
-        case STATE_START:
+        case STATE_START: {
+            int opener = static_cast<int>(std::strlen(lex_cdata_begin));
+            if (opener > length) opener = length;
             R::begin_pending(p, chunk + opener, length - opener);
             p.m_state = STATE_CDATA;
             break;
+        }
         case STATE_CDATA:
             if (!contains(chunk, length, lex_cdata_end)) {
                 p.buf_append(chunk, length);
