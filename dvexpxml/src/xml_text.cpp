@@ -12,7 +12,12 @@
 using dvexpxml::detail::grow_or_exit;
 using dvexpxml::detail::out_of_memory;
 
-const char* lex_xml_whiteset = "\r\n\t ";
+namespace {
+// The text lex_xml_whiteset points to unless an owner points it elsewhere.
+const char kDefaultWhiteset[] = "\r\n\t ";
+}  // namespace
+
+const char* lex_xml_whiteset = kDefaultWhiteset;
 const char* lex_cdata_begin = "<![CDATA[";
 const char* lex_cdata_end = "]]>";
 const char* lex_comment_begin = "<!--";
@@ -37,8 +42,12 @@ const char lex_docelem_begin[] = "<!";
 
 // Whether `c` is one of the first `max_bytes` bytes of lex_xml_whiteset
 // (read at each use; the set may be shorter). NUL is never whitespace.
+// While the variable still points to the library's own set, which nothing
+// can rewrite, four comparisons answer without walking the set.
 bool in_whiteset(char c, int max_bytes) {
     const char* set = lex_xml_whiteset;
+    if (set == kDefaultWhiteset && max_bytes >= 4)
+        return c == '\r' || c == '\n' || c == '\t' || c == ' ';
     for (int i = 0; i < max_bytes && set[i] != '\0'; ++i) {
         if (set[i] == c) return true;
     }
@@ -59,7 +68,11 @@ unsigned byte_count(int length) { return length > 0 ? static_cast<unsigned>(leng
 void copy_bounded(char* dst, const char* src, unsigned n) {
     if (n == 0) return;
     const void* nul = std::memchr(src, '\0', n);
-    unsigned copied = nul ? static_cast<unsigned>(static_cast<const char*>(nul) - src) : n;
+    if (nul == nullptr) {
+        std::memcpy(dst, src, n);
+        return;
+    }
+    unsigned copied = static_cast<unsigned>(static_cast<const char*>(nul) - src);
     std::memcpy(dst, src, copied);
     std::memset(dst + copied, '\0', n - copied);
 }
@@ -83,8 +96,12 @@ void obtain_if_missing(char*& block, unsigned& capacity) {
 
 }  // namespace
 
-void* XMLParser::buf_ensure_room(void* block, unsigned& capacity, unsigned element_size,
-                                 unsigned needed) {
+namespace {
+
+// The exact-fit growth rule: room for needed + 1 elements, reallocated only
+// when the block has less. The library's own callers use it directly, so
+// the common case (room enough) costs one comparison and no call.
+void* ensure_room(void* block, unsigned& capacity, unsigned element_size, unsigned needed) {
     // A room that no capacity or byte size can count would wrap into a small
     // block; it is treated like a refused allocation instead.
     if (needed == UINT_MAX) out_of_memory();
@@ -97,9 +114,16 @@ void* XMLParser::buf_ensure_room(void* block, unsigned& capacity, unsigned eleme
     return block;
 }
 
+}  // namespace
+
+void* XMLParser::buf_ensure_room(void* block, unsigned& capacity, unsigned element_size,
+                                 unsigned needed) {
+    return ensure_room(block, capacity, element_size, needed);
+}
+
 void XMLParser::buf_init(const char* text, int length) {
     const unsigned n = byte_count(length);
-    m_buf = static_cast<char*>(buf_ensure_room(m_buf, m_buf_size, 1, n));
+    m_buf = static_cast<char*>(ensure_room(m_buf, m_buf_size, 1, n));
     copy_bounded(m_buf, text, n);
     m_buf[n] = '\0';
     m_buf_len = static_cast<int>(n);
@@ -111,7 +135,7 @@ void XMLParser::buf_append(const char* text, int length) {
     // measured and is treated like running out of memory.
     if (static_cast<long long>(m_buf_len) + n > INT_MAX) out_of_memory();
     const unsigned new_len = static_cast<unsigned>(m_buf_len) + n;
-    m_buf = static_cast<char*>(buf_ensure_room(m_buf, m_buf_size, 1, new_len));
+    m_buf = static_cast<char*>(ensure_room(m_buf, m_buf_size, 1, new_len));
     copy_bounded(m_buf + m_buf_len, text, n);
     m_buf_len = static_cast<int>(new_len);
     m_buf[m_buf_len] = '\0';
