@@ -50,7 +50,9 @@ TEST(StateName, NamesEveryStateAndRejectsOthers) {
     EXPECT_STREQ(XMLParser::state_name(XMLParser::STATE_CDATA), "CDATA");
     EXPECT_STREQ(XMLParser::state_name(XMLParser::STATE_DOCTYPE), "DOCTYPE");
     EXPECT_STREQ(XMLParser::state_name(XMLParser::STATE_DOCSECT), "DOCSECT");
-    for (int bad : {6, 1000, -1}) {
+    // The values the enumeration can hold (0..7) beyond its states; a wider
+    // one cannot be converted to it without undefined behaviour.
+    for (int bad : {6, 7}) {
         EXPECT_STREQ(XMLParser::state_name(static_cast<XMLParser::eStateXML>(bad)), "--ERROR--")
             << bad;
     }
