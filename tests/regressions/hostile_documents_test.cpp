@@ -13,13 +13,13 @@ namespace {
 
 // Any parse error will do: which one the engine names for damaged encoded
 // text is its own business.
-const XML_Error kAnyError = static_cast<XML_Error>(-1);
+const int kAnyError = -1;
 
 struct HostileCase {
     const char* name;
     std::string document;
     const char* encoding;             // named to the constructor; null: detected
-    XML_Error error;                  // XML_ERROR_NONE: the document is accepted; or kAnyError
+    int error;                        // XML_ERROR_NONE: the document is accepted; or kAnyError
     std::vector<std::string> events;  // delivered before the error, or all of them
 };
 
@@ -137,7 +137,8 @@ TEST_P(HostileDocument, EndsInItsEventsAndACleanError) {
         } else {
             EXPECT_EQ(accepted, 0) << "piece " << piece;
             if (c.error != kAnyError) {
-                EXPECT_EQ(recorder.get_error_code(), c.error) << "piece " << piece;
+                EXPECT_EQ(static_cast<int>(recorder.get_error_code()), c.error)
+                    << "piece " << piece;
             }
             ASSERT_FALSE(events.empty());
             EXPECT_EQ(events.back().compare(0, 6, "error "), 0) << events.back();
