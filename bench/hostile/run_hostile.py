@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Hostile documents through xmlevents: peak memory and time of each.
+
+Each document is generated on the fly into a temporary directory, parsed by
+xmlevents (output discarded) under /usr/bin/time -v, and deleted again. The
+result is a table of exit status, first line of standard error, peak resident
+set size and elapsed time.
+
+    bench/hostile/run_hostile.py [--xmlevents PATH] [--chunk-size N] [--timeout S]
+                                 [--scale F] [--only NAME,...] [--json FILE]
+
+--scale shrinks (or grows) every large document by a factor, for a quick run.
+"""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+MIB = 1 << 20
+PIECE = 1 << 20  # documents are written in pieces of this size
+
+
+def repeat(unit, total):
+    """`unit` repeated to about `total` bytes, yielded in pieces."""
+    per_piece = max(1, PIECE // len(unit))
+    block = unit * per_piece
+    written = 0
+    while written + len(block) <= total:
+        yield block
+        written += len(block)
+    rest = (total - written) // len(unit)
+    if rest:
+        yield unit * rest
+
+
+def comment(size):
+    yield b"<r><!--"
+    yield from repeat(b"comment text ", size)
+    yield b"--></r>\n"
+
+
+def cdata(size):
+    yield b"<r><![CDATA["
+    yield from repeat(b"<cdata & text> ", size)
+    yield b"]]></r>\n"
+
+
+def text_lines(size, lines=1000000):
+    line = b"t" * max(1, size // lines - 1) + b"\n"
+    yield b"<r>"
+    yield from repeat(line, len(line) * lines)
+    yield b"</r>\n"
+
+
+def attribute(size):
+    yield b'<r a="'
+    yield from repeat(b"value ", size)
+    yield b'"/>\n'
+
+
+def nesting(depth):
+    yield from repeat(b"<e>", 3 * depth)
+    yield from repeat(b"</e>", 4 * depth)
+    yield b"\n"
+
+
+def internal_subset(size):
+    yield b"<!DOCTYPE r [\n"
+    yield from repeat(b'<!ENTITY e "an entity value">\n<!-- c -->\n', size)
+    yield b"]>\n<r/>\n"
+
+
+def entity_bomb(where):
+    subset = b'<!ENTITY lol0 "lol">'
+    for level in range(1, 10):
+        refs = (b"&lol%d;" % (level - 1)) * 10
+        subset += b'<!ENTITY lol%d "%s">' % (level, refs)
+    yield b"<!DOCTYPE r [" + subset + b"]>\n"
+    yield b'<r a="&lol9;"/>\n' if where == "attribute" else b"<r>&lol9;</r>\n"
+
+
+def fixed(data):
+    yield data
+
+
+def utf16le(text):
+    return text.encode("utf-16-le")
+
+
+def documents(scale):
+    big = lambda mib: int(mib * MIB * scale)
+    return [
+        ("comment 256 MiB", lambda: comment(big(256))),
+        ("CDATA 256 MiB", lambda: cdata(big(256))),
+        ("text 256 MiB, 1,000,000 lines", lambda: text_lines(big(256))),
+        ("attribute value 64 MiB", lambda: attribute(big(64))),
+        ("nesting 1,000,000 deep", lambda: nesting(int(1000000 * scale))),
+        ("internal subset 64 MiB", lambda: internal_subset(big(64))),
+        ("billion laughs, attribute", lambda: entity_bomb("attribute")),
+        ("billion laughs, text", lambda: entity_bomb("text")),
+        ("declaration, unquoted value", lambda: fixed(b"<?xml version=1.0?><r/>")),
+        ("declaration, stray quote", lambda: fixed(b'<?xml version="1.0" "x"?><r/>')),
+        ("declaration, doubled =", lambda: fixed(b'<?xml version=="1.0"?><r/>')),
+        ("UTF-8 truncated", lambda: fixed(b"<r>caf\xc3")),
+        ("UTF-16 truncated", lambda: fixed(b"\xff\xfe" + utf16le("<r>x</r>")[:-1])),
+        ("NUL byte", lambda: fixed(b"<r>a\x00b</r>")),
+        ("unsupported encoding", lambda: fixed(b'<?xml version="1.0" encoding="X-KLINGON"?><r/>')),
+    ]
+
+
+def measure(xmlevents, chunk_size, path, timeout):
+    command = ["/usr/bin/time", "-v", xmlevents, "-c", str(chunk_size), path]
+    try:
+        run = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return {"status": -1, "message": "no result within %d s" % timeout,
+                "peak_rss_mib": None, "seconds": float(timeout)}
+    report = run.stderr.decode("utf-8", "replace")
+    rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", report)
+    elapsed = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): ([\d:.]+)", report)
+    tool_lines = [line for line in report.splitlines()
+                  if line and not line.startswith("\t") and "Command" not in line]
+    seconds = 0.0
+    if elapsed:
+        for part in elapsed.group(1).split(":"):
+            seconds = seconds * 60 + float(part)
+    return {
+        "status": run.returncode,
+        "message": tool_lines[0].replace(path, "FILE")[:70] if tool_lines else "",
+        "peak_rss_mib": int(rss.group(1)) / 1024 if rss else None,
+        "seconds": seconds,
+    }
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_tool = os.path.join(here, "..", "..", "build", "default", "tools", "xmlevents",
+                                "xmlevents")
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--xmlevents", default=default_tool)
+    parser.add_argument("--chunk-size", type=int, default=16 * MIB,
+                        help="piece size passed to xmlevents -c (default 16 MiB)")
+    parser.add_argument("--scale", type=float, default=1.0)
+    parser.add_argument("--only", default="", help="comma-separated name prefixes")
+    parser.add_argument("--timeout", type=int, default=None,
+                        help="seconds allowed per document (default: no limit)")
+    parser.add_argument("--json", help="also write the results to this file")
+    args = parser.parse_args()
+    if not os.access(args.xmlevents, os.X_OK):
+        sys.exit("run_hostile: no xmlevents at %s (build it, or pass --xmlevents)" % args.xmlevents)
+
+    wanted = [w for w in args.only.split(",") if w]
+    results = []
+    print("| document | size | status | first message | peak RSS | time |")
+    print("|---|---:|---:|---|---:|---:|")
+    with tempfile.TemporaryDirectory(prefix="hostile-") as work:
+        for name, generate in documents(args.scale):
+            if wanted and not any(name.startswith(w) for w in wanted):
+                continue
+            path = os.path.join(work, "document.xml")
+            with open(path, "wb") as out:
+                for piece in generate():
+                    out.write(piece)
+            size = os.path.getsize(path)
+            result = measure(args.xmlevents, args.chunk_size, path, args.timeout)
+            os.remove(path)
+            result.update(name=name, bytes=size)
+            results.append(result)
+            print("| %s | %.1f MiB | %d | %s | %.1f MiB | %.2f s |" % (
+                name, size / MIB, result["status"], result["message"].replace("|", "/"),
+                result["peak_rss_mib"] or 0, result["seconds"]), flush=True)
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump({"chunk_size": args.chunk_size, "results": results}, out, indent=1)
+
+
+if __name__ == "__main__":
+    main()
