@@ -37,41 +37,22 @@ def repeat(unit, total):
         yield unit * rest
 
 
-def comment(size):
-    yield b"<r><!--"
-    yield from repeat(b"comment text ", size)
-    yield b"--></r>\n"
-
-
-def cdata(size):
-    yield b"<r><![CDATA["
-    yield from repeat(b"<cdata & text> ", size)
-    yield b"]]></r>\n"
+def construct(head, unit, size, tail):
+    """One construct of about `size` bytes: `head`, `unit` repeated, `tail`."""
+    yield head
+    yield from repeat(unit, size)
+    yield tail
 
 
 def text_lines(size, lines=1000000):
     line = b"t" * max(1, size // lines - 1) + b"\n"
-    yield b"<r>"
-    yield from repeat(line, len(line) * lines)
-    yield b"</r>\n"
-
-
-def attribute(size):
-    yield b'<r a="'
-    yield from repeat(b"value ", size)
-    yield b'"/>\n'
+    return construct(b"<r>", line, len(line) * lines, b"</r>\n")
 
 
 def nesting(depth):
     yield from repeat(b"<e>", 3 * depth)
     yield from repeat(b"</e>", 4 * depth)
     yield b"\n"
-
-
-def internal_subset(size):
-    yield b"<!DOCTYPE r [\n"
-    yield from repeat(b'<!ENTITY e "an entity value">\n<!-- c -->\n', size)
-    yield b"]>\n<r/>\n"
 
 
 def entity_bomb(where):
@@ -94,12 +75,16 @@ def utf16le(text):
 def documents(scale):
     big = lambda mib: int(mib * MIB * scale)
     return [
-        ("comment 256 MiB", lambda: comment(big(256))),
-        ("CDATA 256 MiB", lambda: cdata(big(256))),
+        ("comment 256 MiB", lambda: construct(b"<r><!--", b"comment text ", big(256),
+                                              b"--></r>\n")),
+        ("CDATA 256 MiB", lambda: construct(b"<r><![CDATA[", b"<cdata & text> ", big(256),
+                                            b"]]></r>\n")),
         ("text 256 MiB, 1,000,000 lines", lambda: text_lines(big(256))),
-        ("attribute value 64 MiB", lambda: attribute(big(64))),
+        ("attribute value 64 MiB", lambda: construct(b'<r a="', b"value ", big(64), b'"/>\n')),
         ("nesting 1,000,000 deep", lambda: nesting(int(1000000 * scale))),
-        ("internal subset 64 MiB", lambda: internal_subset(big(64))),
+        ("internal subset 64 MiB", lambda: construct(
+            b"<!DOCTYPE r [\n", b'<!ENTITY e "an entity value">\n<!-- c -->\n', big(64),
+            b"]>\n<r/>\n")),
         ("billion laughs, attribute", lambda: entity_bomb("attribute")),
         ("billion laughs, text", lambda: entity_bomb("text")),
         ("declaration, unquoted value", lambda: fixed(b"<?xml version=1.0?><r/>")),
