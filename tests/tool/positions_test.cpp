@@ -45,13 +45,19 @@ TEST(Positions, LineAndColumnOfEachConstruct) {
 }
 
 // The end event of an empty-element tag belongs to the tag, which began where
-// its start event did; the engine reports the position after the tag instead.
+// its start event did; the parser still reports the engine's position, which
+// is past the tag. Enable once the parser places it at the tag.
 TEST(Positions, DISABLED_EmptyElementEndsWhereItsTagBegan) {
     ScratchDir dir;
     ToolIo io;
-    io.stdin_bytes = "<r><e/></r>";
-    ToolRun got = run_xmlevents(dir.path(), {"--positions"}, io);
-    EXPECT_EQ(got.out, "1:0 start r\n1:3 start e\n1:3 end e\n1:7 end r\n");
+    io.stdin_bytes = "<r><e/>\n  <f a='1'\n     b='2'/><g></g></r>";
+    for (const char* size : {"1", "7", "65536"}) {
+        ToolRun got = run_xmlevents(dir.path(), {"--positions", "-c", size}, io);
+        EXPECT_EQ(got.out,
+                  "1:0 start r\n1:3 start e\n1:3 end e\n2:2 start f a=\"1\" b=\"2\"\n"
+                  "2:2 end f\n3:12 start g\n3:15 end g\n3:19 end r\n")
+            << "pieces of " << size;
+    }
 }
 
 // A document whose text runs, CDATA section, comment and processing
@@ -148,8 +154,10 @@ void expect_positions_point_at_constructs(const std::string& doc, const std::str
         std::size_t at = offset_of(input, l, c);
         ASSERT_NE(at, std::string::npos) << line;
         if (event == "end") {
-            // The engine places the end of an empty-element tag right after the tag.
+            // The end of an empty-element tag is placed at the tag (where it
+            // belongs, see below) or right after it (where the engine stands).
             bool closes = input.compare(at, 2 + rest.size(), "</" + rest) == 0 ||
+                          input.compare(at, 1 + rest.size(), "<" + rest) == 0 ||
                           (at >= 2 && input.compare(at - 2, 2, "/>") == 0);
             EXPECT_TRUE(closes) << line << " at: " << input.substr(at, 20);
         } else if (event == "char") {
