@@ -44,10 +44,11 @@ struct Run {
     DocumentFeeder& feeder;
 };
 
-// Standard error lines follow the events printed before them.
-void report(OutputBuffer& out, const char* format, const char* name, const char* detail) {
+// Each report first flushes the events printed before it, so that in a
+// terminal the message follows them.
+void report_unreadable(OutputBuffer& out, const std::string& name, int error_number) {
     out.flush();
-    std::fprintf(stderr, format, name, detail);
+    std::fprintf(stderr, "xmlevents: %s: %s\n", name.c_str(), std::strerror(error_number));
 }
 
 void report_parse_error(OutputBuffer& out, const std::string& name, EventWriter& parser) {
@@ -71,7 +72,7 @@ int print_document(const Run& run, const std::string& name, int fd) {
         case FeedResult::Status::read_error:
             break;
     }
-    report(run.out, "xmlevents: %s: %s\n", name.c_str(), std::strerror(result.error_number));
+    report_unreadable(run.out, name, result.error_number);
     return kExitTrouble;
 }
 
@@ -80,7 +81,7 @@ int print_file(const Run& run, const std::string& name) {
     if (name == kStandardInput) return print_document(run, name, STDIN_FILENO);
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        report(run.out, "xmlevents: %s: %s\n", name.c_str(), std::strerror(errno));
+        report_unreadable(run.out, name, errno);
         return kExitTrouble;
     }
     int status = print_document(run, name, fd);
