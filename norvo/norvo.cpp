@@ -1,11 +1,12 @@
 // The libnorvo stand-in: installation directory, message output and formatting.
 #include "norvo.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 

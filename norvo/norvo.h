@@ -5,7 +5,8 @@
 #define NORVO_H
 
 #define NORVO_API __attribute__((visibility("default")))
-#define NORVO_PRINTF(format_index, first_arg) __attribute__((format(printf, format_index, first_arg)))
+#define NORVO_PRINTF(format_index, first_arg) \
+    __attribute__((format(printf, format_index, first_arg)))
 
 #ifdef __cplusplus
 extern "C" {
@@ -25,11 +26,13 @@ NORVO_API int host_install_dir(char* buffer, unsigned size);
 // output `stream`: 0 is standard output, any other value standard error. `message_id` -1 means
 // `format` is the text itself; the stand-in has no message catalogue and treats every id so.
 // Returns the number of bytes written, or a negative value on failure.
-NORVO_API int host_print_message(int stream, const char* format, int message_id, ...) NORVO_PRINTF(2, 4);
+NORVO_API int host_print_message(int stream, const char* format, int message_id, ...)
+    NORVO_PRINTF(2, 4);
 
 // Formats like host_print_message, NUL-terminated, into `buffer`, which the caller makes large
 // enough for the whole text. Returns the text's length, or a negative value on failure.
-NORVO_API int host_format_message(char* buffer, const char* format, int message_id, ...) NORVO_PRINTF(2, 4);
+NORVO_API int host_format_message(char* buffer, const char* format, int message_id, ...)
+    NORVO_PRINTF(2, 4);
 
 #ifdef __cplusplus
 }

@@ -2,14 +2,15 @@
 // program's arguments, unchanged, followed by "-encoding" and the encoding this program was
 // built for, waits for it and ends with its status. Prints nothing: every outcome is the
 // exit status.
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "norvo.h"
 

@@ -8,15 +8,16 @@
 //                         then waits for SIGUSR1 before it ends
 //   FAKE_TOOL_SIGNAL      number of a signal to end with
 //   FAKE_TOOL_EXIT        exit status otherwise (0 when unset)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -90,7 +91,7 @@ bool announce_and_wait(int ready_fd, const sigset_t& release) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const struct rlimit no_core {0, 0};
+    const struct rlimit no_core { 0, 0 };
     setrlimit(RLIMIT_CORE, &no_core);  // signals such as SIGQUIT must not leave core files
     // Blocked before anything is announced, so that an early SIGUSR1 waits for sigwait.
     sigset_t release;

@@ -45,7 +45,9 @@ private:
     // Half the time from the characters shells and parsers treat specially.
     char one_byte() {
         static const std::string kSpecial = " \t\n\"'\\$`;&|<>(){}[]*?~#!=%-";
-        if (pick(0, 1) == 0) return kSpecial[static_cast<std::size_t>(pick(0, static_cast<int>(kSpecial.size()) - 1))];
+        if (pick(0, 1) == 0)
+            return kSpecial[static_cast<std::size_t>(
+                pick(0, static_cast<int>(kSpecial.size()) - 1))];
         return static_cast<char>(pick(1, 255));
     }
 
@@ -68,10 +70,8 @@ TEST_P(LauncherArgumentFuzz, RandomArgumentVectorsArriveUnchanged) {
     install_fake_tool(install.path());
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        LaunchOptions options;
-        options.launcher = GetParam().path;
-        options.arguments = generator.vector();
-        options.install_dir = install.path();
+        const LaunchOptions options =
+            launch_options(GetParam(), install.path(), generator.vector());
         const LaunchOutcome outcome = run_launcher(options);
         ASSERT_EQ(outcome.status, 0);
         ASSERT_TRUE(outcome.tool_arguments.has_value());

@@ -15,15 +15,13 @@ protected:
     // tool to get exactly its path, the arguments and the encoding option.
     void expect_passed_through(const std::vector<std::string>& arguments,
                                const std::string& install_dir) {
-        LaunchOptions options;
-        options.launcher = GetParam().path;
-        options.arguments = arguments;
-        options.install_dir = install_dir;
-        const LaunchOutcome outcome = run_launcher(options);
+        const LaunchOutcome outcome =
+            run_launcher(launch_options(GetParam(), install_dir, arguments));
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.status, 0);
         ASSERT_TRUE(outcome.tool_arguments.has_value()) << "the tool did not run";
-        EXPECT_EQ(*outcome.tool_arguments, expected_tool_arguments(GetParam(), install_dir, arguments));
+        EXPECT_EQ(*outcome.tool_arguments,
+                  expected_tool_arguments(GetParam(), install_dir, arguments));
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "");
     }
@@ -84,16 +82,15 @@ TEST_P(LauncherArguments, LongInstallDirectoryReachesTheToolWhole) {
     install_fake_tool(install.path());
     // Leading slashes name the same directory; the whole text still has to reach the tool.
     const std::size_t length = 4000;
-    expect_passed_through({"f.xml"}, std::string(length - install.path().size(), '/') + install.path());
+    expect_passed_through({"f.xml"},
+                          std::string(length - install.path().size(), '/') + install.path());
 }
 
 TEST_P(LauncherArguments, ToolInheritsTheWorkingDirectory) {
     ScratchDir install;
     install_fake_tool(install.path());
     ScratchDir work("dvexpxml launcher work");
-    LaunchOptions options;
-    options.launcher = GetParam().path;
-    options.install_dir = install.path();
+    LaunchOptions options = launch_options(GetParam(), install.path());
     options.working_dir = work.path();
     const LaunchOutcome outcome = run_launcher(options);
     EXPECT_EQ(outcome.status, 0);
@@ -109,9 +106,9 @@ TEST_P(LauncherArguments, FindsTheToolBesideItselfWithoutConfiguredDirectory) {
     std::string program;
     ASSERT_TRUE(read_whole_file(GetParam().path, program));
     install.write_file("bin/launcher", program, 0755);
-    LaunchOptions options;
+    LaunchOptions options = launch_options(GetParam(), "", {"x"});
     options.launcher = install.at("bin/launcher");
-    options.arguments = {"x"};
+    options.install_dir.reset();
     const LaunchOutcome outcome = run_launcher(options);
     EXPECT_EQ(outcome.status, 0);
     ASSERT_TRUE(outcome.tool_arguments.has_value());

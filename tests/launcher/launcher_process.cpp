@@ -1,13 +1,15 @@
 #include "launcher_process.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
 
 #include "process_limit.h"
 
@@ -35,7 +37,8 @@ bool is_variable(const char* entry, const char* name) {
 std::vector<std::string> inherited_environment() {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry)
-        if (!is_variable(*entry, "NORVO_INSTALL_DIR") && std::strncmp(*entry, "FAKE_TOOL_", 10) != 0)
+        if (!is_variable(*entry, "NORVO_INSTALL_DIR") &&
+            std::strncmp(*entry, "FAKE_TOOL_", 10) != 0)
             entries.emplace_back(*entry);
     return entries;
 }
@@ -135,8 +138,11 @@ LauncherProcess::LauncherProcess(const LaunchOptions& options) {
     }
     std::vector<char*> argv = null_terminated(argv_strings);
     std::vector<char*> envp = null_terminated(env_strings);
-    const ChildSetup setup{&options, open_for_output(m_files.at("stdout")),
-                           open_for_output(m_files.at("stderr")), ready_pipe[1], argv.data(),
+    const ChildSetup setup{&options,
+                           open_for_output(m_files.at("stdout")),
+                           open_for_output(m_files.at("stderr")),
+                           ready_pipe[1],
+                           argv.data(),
                            envp.data()};
     m_pid = fork();
     if (m_pid == 0) become_launcher(setup);
@@ -182,12 +188,24 @@ LaunchOutcome LauncherProcess::finish() {
     read_whole_file(m_files.at("stdout"), outcome.out);
     read_whole_file(m_files.at("stderr"), outcome.err);
     std::string record;
-    if (read_whole_file(m_files.at("arguments"), record)) outcome.tool_arguments = split_at_nul(record);
+    if (read_whole_file(m_files.at("arguments"), record))
+        outcome.tool_arguments = split_at_nul(record);
     read_whole_file(m_files.at("conditions"), outcome.tool_conditions);
     return outcome;
 }
 
-LaunchOutcome run_launcher(const LaunchOptions& options) { return LauncherProcess(options).finish(); }
+LaunchOptions launch_options(const LauncherUnderTest& launcher, const std::string& install_dir,
+                             std::vector<std::string> arguments) {
+    LaunchOptions options;
+    options.launcher = launcher.path;
+    options.arguments = std::move(arguments);
+    options.install_dir = install_dir;
+    return options;
+}
+
+LaunchOutcome run_launcher(const LaunchOptions& options) {
+    return LauncherProcess(options).finish();
+}
 
 std::vector<std::string> expected_tool_arguments(const LauncherUnderTest& launcher,
                                                  const std::string& install_dir,

@@ -3,10 +3,11 @@
 #ifndef DVEXPXML_TESTS_LAUNCHER_LAUNCHER_PROCESS_H
 #define DVEXPXML_TESTS_LAUNCHER_LAUNCHER_PROCESS_H
 
+#include <sys/types.h>
+
 #include <optional>
 #include <ostream>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "scratch_dir.h"
@@ -35,7 +36,7 @@ struct LaunchOptions {
     bool tool_waits = false;                 // the tool announces itself and waits for SIGUSR1
     bool own_process_group = false;          // the launcher leads a new process group
     bool start_with_terminal_signals_ignored = false;  // SIGINT and SIGQUIT ignored on entry
-    bool forbid_new_processes = false;       // see process_limit.h
+    bool forbid_new_processes = false;                 // see process_limit.h
 };
 
 struct LaunchOutcome {
@@ -67,6 +68,10 @@ private:
     pid_t m_tool_pid = -1;
     int m_ready_fd = -1;
 };
+
+// Options to run `launcher` with `arguments` and NORVO_INSTALL_DIR set to `install_dir`.
+LaunchOptions launch_options(const LauncherUnderTest& launcher, const std::string& install_dir,
+                             std::vector<std::string> arguments = {});
 
 // Starts the launcher and waits for it.
 LaunchOutcome run_launcher(const LaunchOptions& options);

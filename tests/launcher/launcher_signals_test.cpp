@@ -17,9 +17,7 @@ protected:
     void SetUp() override { install_fake_tool(m_install.path()); }
 
     LaunchOptions waiting_tool_options() const {
-        LaunchOptions options;
-        options.launcher = GetParam().path;
-        options.install_dir = m_install.path();
+        LaunchOptions options = launch_options(GetParam(), m_install.path());
         options.tool_waits = true;
         options.own_process_group = true;  // signals for the group must not reach the test
         return options;
@@ -29,19 +27,14 @@ protected:
 };
 
 TEST_P(LauncherSignals, ToolStartsWithDefaultInterruptAndQuit) {
-    LaunchOptions options;
-    options.launcher = GetParam().path;
-    options.install_dir = m_install.path();
-    const LaunchOutcome outcome = run_launcher(options);
+    const LaunchOutcome outcome = run_launcher(launch_options(GetParam(), m_install.path()));
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.tool_conditions.rfind(kDefaultHandling, 0), 0u) << outcome.tool_conditions;
 }
 
 // Whatever handling the launcher was given, the tool gets the defaults.
 TEST_P(LauncherSignals, ToolStartsWithDefaultsEvenWhenLauncherStartedIgnoringThem) {
-    LaunchOptions options;
-    options.launcher = GetParam().path;
-    options.install_dir = m_install.path();
+    LaunchOptions options = launch_options(GetParam(), m_install.path());
     options.start_with_terminal_signals_ignored = true;
     const LaunchOutcome outcome = run_launcher(options);
     EXPECT_EQ(outcome.status, 0);

@@ -20,11 +20,7 @@ constexpr std::size_t kToolSuffixLength = sizeof "/bin/udravndiffmrg" - 1;
 class LauncherStatus : public testing::TestWithParam<LauncherUnderTest> {
 protected:
     LaunchOptions options_for(const std::string& install_dir) const {
-        LaunchOptions options;
-        options.launcher = GetParam().path;
-        options.arguments = {"left.xml", "right.xml"};
-        options.install_dir = install_dir;
-        return options;
+        return launch_options(GetParam(), install_dir, {"left.xml", "right.xml"});
     }
 
     static void expect_exit_status(const LaunchOutcome& outcome, int status) {
@@ -37,7 +33,8 @@ protected:
     // Expects 127 without any attempt to create a process: with process creation forbidden
     // an attempt would end in 255 instead.
     void expect_refused_without_child(LaunchOptions options) const {
-        if (!new_processes_can_be_forbidden()) GTEST_SKIP() << "process creation cannot be forbidden here";
+        if (!new_processes_can_be_forbidden())
+            GTEST_SKIP() << "process creation cannot be forbidden here";
         options.forbid_new_processes = true;
         const LaunchOutcome outcome = run_launcher(options);
         expect_exit_status(outcome, kCannotExecute);
@@ -141,7 +138,8 @@ TEST_P(LauncherStatus, ToolIsNeverRunThroughAShell) {
 TEST_P(LauncherStatus, NoChildProcessGives255) {
     ScratchDir install;
     install_fake_tool(install.path());
-    if (!new_processes_can_be_forbidden()) GTEST_SKIP() << "process creation cannot be forbidden here";
+    if (!new_processes_can_be_forbidden())
+        GTEST_SKIP() << "process creation cannot be forbidden here";
     LaunchOptions options = options_for(install.path());
     options.forbid_new_processes = true;
     const LaunchOutcome outcome = run_launcher(options);
@@ -159,7 +157,7 @@ TEST_P(LauncherStatus, RelativeInstallDirectoryGives127WithoutChild) {
     ScratchDir work;
     work.make_dirs("install");
     install_fake_tool(work.at("install"));
-    for (const char* relative : {"install", "./install", "../" }) {
+    for (const char* relative : {"install", "./install", "../"}) {
         SCOPED_TRACE(relative);
         LaunchOptions options = options_for(relative);
         options.working_dir = work.path();
@@ -185,7 +183,8 @@ TEST_P(LauncherStatus, ToolPathThatDoesNotFitGives127WithoutChild) {
     ScratchDir install;
     install_fake_tool(install.path());
     const std::size_t longest_fitting = kPathBufferSize - 1 - kToolSuffixLength;
-    for (std::size_t length : {longest_fitting + 1, kPathBufferSize - 1, kPathBufferSize, 3 * kPathBufferSize}) {
+    for (std::size_t length :
+         {longest_fitting + 1, kPathBufferSize - 1, kPathBufferSize, 3 * kPathBufferSize}) {
         SCOPED_TRACE(length);
         expect_refused_without_child(options_for(install_dir_text_of_length(install, length)));
     }
@@ -199,7 +198,8 @@ TEST_P(LauncherStatus, LongestFittingInstallDirectoryIsTried) {
     const std::size_t longest_fitting = kPathBufferSize - 1 - kToolSuffixLength;
     LaunchOptions options = options_for(install_dir_text_of_length(install, longest_fitting));
     expect_exit_status(run_launcher(options), kCannotExecute);
-    if (!new_processes_can_be_forbidden()) GTEST_SKIP() << "process creation cannot be forbidden here";
+    if (!new_processes_can_be_forbidden())
+        GTEST_SKIP() << "process creation cannot be forbidden here";
     options.forbid_new_processes = true;
     expect_exit_status(run_launcher(options), kNoChild);
 }

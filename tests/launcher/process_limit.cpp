@@ -1,8 +1,6 @@
 // A seccomp filter; resource limits cannot do this job because root ignores RLIMIT_NPROC.
 #include "process_limit.h"
 
-#include <cerrno>
-#include <cstddef>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -10,6 +8,9 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 namespace {
 
@@ -26,7 +27,8 @@ constexpr sock_filter load(std::size_t offset) {
 }
 constexpr sock_filter fail_if(unsigned value, unsigned char remaining_checks) {
     // Jumps over the remaining checks and the "allow" to the "fail" at the end.
-    return BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, static_cast<unsigned char>(remaining_checks + 1), 0);
+    return BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value,
+                    static_cast<unsigned char>(remaining_checks + 1), 0);
 }
 constexpr sock_filter give(unsigned verdict) { return BPF_STMT(BPF_RET | BPF_K, verdict); }
 

@@ -1,17 +1,18 @@
 #include "scratch_dir.h"
 
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <ftw.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,7 +50,8 @@ void ScratchDir::make_dirs(const std::string& relative) const {
     }
 }
 
-void ScratchDir::write_file(const std::string& relative, const std::string& bytes, mode_t mode) const {
+void ScratchDir::write_file(const std::string& relative, const std::string& bytes,
+                            mode_t mode) const {
     const std::string file = at(relative);
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -3,8 +3,9 @@
 #ifndef DVEXPXML_TESTS_LAUNCHER_SCRATCH_DIR_H
 #define DVEXPXML_TESTS_LAUNCHER_SCRATCH_DIR_H
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 class ScratchDir {
 public:
@@ -22,7 +23,8 @@ public:
     // Creates the directory `relative` and any missing parents.
     void make_dirs(const std::string& relative) const;
     // Creates or replaces the file `relative` with `bytes` and permissions `mode`.
-    void write_file(const std::string& relative, const std::string& bytes, mode_t mode = 0644) const;
+    void write_file(const std::string& relative, const std::string& bytes,
+                    mode_t mode = 0644) const;
     // Creates `relative` as a symbolic link to `target` (which need not exist).
     void make_symlink(const std::string& target, const std::string& relative) const;
 

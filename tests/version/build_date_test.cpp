@@ -10,7 +10,8 @@ namespace {
 
 // The date the script prints with SOURCE_DATE_EPOCH set to `epoch`.
 std::string script_date(const std::string& epoch) {
-    const std::string command = "SOURCE_DATE_EPOCH=" + epoch + " '" CMAKE_COMMAND_PATH "' -P '" BUILD_DATE_SCRIPT "' 2>&1";
+    const std::string command =
+        "SOURCE_DATE_EPOCH=" + epoch + " '" CMAKE_COMMAND_PATH "' -P '" BUILD_DATE_SCRIPT "' 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return "(popen failed)";
     std::string output;

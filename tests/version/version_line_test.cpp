@@ -1,14 +1,13 @@
 // The version line: the component name padded to 33 columns (never cut), a blank, the
 // release, the comment in double quotes when there is one, the build date in parentheses
 // and a line feed; the same text from the print and the format function.
+#include <dlfcn.h>
+#include <dvexpxml/version.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <ctime>
-#include <dlfcn.h>
 #include <string>
-
-#include <dvexpxml/version.h>
 
 namespace {
 
@@ -81,8 +80,10 @@ protected:
         ASSERT_NE(m_module, nullptr) << dlerror();
         m_stamp.inputs = kVariantInputs[GetParam()];
         const std::string name = m_stamp.inputs.name;
-        m_stamp.print = reinterpret_cast<PrintVerid>(dlsym(m_module, (name + "_print_verid").c_str()));
-        m_stamp.format = reinterpret_cast<SprintfVerid>(dlsym(m_module, (name + "_sprintf_verid").c_str()));
+        m_stamp.print =
+            reinterpret_cast<PrintVerid>(dlsym(m_module, (name + "_print_verid").c_str()));
+        m_stamp.format =
+            reinterpret_cast<SprintfVerid>(dlsym(m_module, (name + "_sprintf_verid").c_str()));
         ASSERT_NE(m_stamp.print, nullptr);
         ASSERT_NE(m_stamp.format, nullptr);
     }
@@ -124,13 +125,13 @@ TEST_P(VersionLine, EndsWithTheDateInParenthesesAndOneLineFeed) {
     const std::string line = formatted(m_stamp);
     ASSERT_GE(line.size(), kDateLength + 4);
     EXPECT_EQ(line.find('\n'), line.size() - 1);
-    EXPECT_EQ(line.substr(line.size() - kDateLength - 4), std::string(" (") + STAMP_BUILD_DATE + ")\n");
+    EXPECT_EQ(line.substr(line.size() - kDateLength - 4),
+              std::string(" (") + STAMP_BUILD_DATE + ")\n");
     EXPECT_TRUE(is_asctime_date(line.substr(line.size() - kDateLength - 2, kDateLength))) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(StampInputs, VersionLine, testing::Range(0, 4), [](const auto& info) {
-    return "variant" + std::to_string(info.param);
-});
+INSTANTIATE_TEST_SUITE_P(StampInputs, VersionLine, testing::Range(0, 4),
+                         [](const auto& info) { return "variant" + std::to_string(info.param); });
 
 TEST(LibraryVersionLine, ReleaseStartsInColumn35AndTheLineFitsItsBuffer) {
     char buffer[LIBDVEXPXML_VERID_BUFFER_SIZE];
@@ -145,20 +146,26 @@ TEST(LibraryVersionLine, ReleaseStartsInColumn35AndTheLineFitsItsBuffer) {
     EXPECT_EQ(printed(library), line);
 }
 
-TEST(BuildDate, IsInAsctimeLayout) { EXPECT_TRUE(is_asctime_date(STAMP_BUILD_DATE)) << STAMP_BUILD_DATE; }
+TEST(BuildDate, IsInAsctimeLayout) {
+    EXPECT_TRUE(is_asctime_date(STAMP_BUILD_DATE)) << STAMP_BUILD_DATE;
+}
 
 TEST(ReleaseNumber, IsFourDotSeparatedNumbers) {
     unsigned parts[4];
     char rest = 0;
-    EXPECT_EQ(std::sscanf(STAMP_RELEASE, "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3], &rest), 4);
+    EXPECT_EQ(std::sscanf(STAMP_RELEASE, "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2],
+                          &parts[3], &rest),
+              4);
 }
 
 // A program's stamp functions are in its dynamic symbol table, so a host can look them up
 // in the running program.
 TEST(ProgramStamp, FunctionsCanBeFoundInTheRunningProgram) {
     Stamp program{{"version_stamp_test_program", ""}, nullptr, nullptr};
-    program.print = reinterpret_cast<PrintVerid>(dlsym(RTLD_DEFAULT, "version_stamp_test_program_print_verid"));
-    program.format = reinterpret_cast<SprintfVerid>(dlsym(RTLD_DEFAULT, "version_stamp_test_program_sprintf_verid"));
+    program.print =
+        reinterpret_cast<PrintVerid>(dlsym(RTLD_DEFAULT, "version_stamp_test_program_print_verid"));
+    program.format = reinterpret_cast<SprintfVerid>(
+        dlsym(RTLD_DEFAULT, "version_stamp_test_program_sprintf_verid"));
     ASSERT_NE(program.print, nullptr);
     ASSERT_NE(program.format, nullptr);
     EXPECT_EQ(formatted(program), expected_line(program.inputs));
