@@ -394,7 +394,9 @@ void XMLParser::handle_end_element_s(void* self, const char* name) {
         rendered.fmtend(name);
         R::append_rendering(p, rendered);
     }
-    R::note_event_position(p);
+    // The end of an empty-element tag comes with no bytes of its own: it
+    // belongs to the tag, which began where the start event did.
+    if (XML_GetCurrentByteCount(p.m_parser) != 0) R::note_event_position(p);
     p.handle_end_element(p.m_user_data, name);
     p.m_state = STATE_NEUTRAL;
 }

@@ -45,9 +45,8 @@ TEST(Positions, LineAndColumnOfEachConstruct) {
 }
 
 // The end event of an empty-element tag belongs to the tag, which began where
-// its start event did; the parser still reports the engine's position, which
-// is past the tag. Enable once the parser places it at the tag.
-TEST(Positions, DISABLED_EmptyElementEndsWhereItsTagBegan) {
+// its start event did, not where the engine stands after it.
+TEST(Positions, EmptyElementEndsWhereItsTagBegan) {
     ScratchDir dir;
     ToolIo io;
     io.stdin_bytes = "<r><e/>\n  <f a='1'\n     b='2'/><g></g></r>";
@@ -154,11 +153,9 @@ void expect_positions_point_at_constructs(const std::string& doc, const std::str
         std::size_t at = offset_of(input, l, c);
         ASSERT_NE(at, std::string::npos) << line;
         if (event == "end") {
-            // The end of an empty-element tag is placed at the tag (where it
-            // belongs, see below) or right after it (where the engine stands).
+            // An end tag, or the empty-element tag that both starts and ends.
             bool closes = input.compare(at, 2 + rest.size(), "</" + rest) == 0 ||
-                          input.compare(at, 1 + rest.size(), "<" + rest) == 0 ||
-                          (at >= 2 && input.compare(at - 2, 2, "/>") == 0);
+                          input.compare(at, 1 + rest.size(), "<" + rest) == 0;
             EXPECT_TRUE(closes) << line << " at: " << input.substr(at, 20);
         } else if (event == "char") {
             // The run began here; without -w its text is delivered trimmed.
