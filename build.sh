@@ -4,10 +4,12 @@
 #   ./build.sh run    runs xmlevents on the bundled example document
 #   ./build.sh test   builds and runs every test (cmake --workflow --preset default)
 #   ./build.sh debug  the same under AddressSanitizer + UndefinedBehaviorSanitizer
+#   ./build.sh bench  release build; parse-throughput tables and the 1 GB streaming run
 set -euo pipefail
 cd "$(dirname "$0")"
 
-DEPS=(cmake ninja-build g++ pkg-config libexpat1-dev libgtest-dev libgmock-dev)
+DEPS=(cmake ninja-build g++ pkg-config libexpat1-dev libgtest-dev libgmock-dev
+      libbenchmark-dev libxml2-dev libpugixml-dev)
 
 install_missing() {
   local missing=()
@@ -41,8 +43,14 @@ case "${1:-test}" in
     install_missing "${DEPS[@]}"
     cmake --workflow --preset debug
     ;;
+  bench)
+    install_missing "${DEPS[@]}" libxml2-utils time python3
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench
+    bench/run_benchmarks.sh build/bench
+    ;;
   *)
-    echo "usage: ./build.sh [run|test|debug]" >&2
+    echo "usage: ./build.sh [run|test|debug|bench]" >&2
     exit 2
     ;;
 esac

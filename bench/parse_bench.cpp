@@ -4,7 +4,9 @@
 //   parse/<shape>/<MiB>MiB/<engine>   every engine, 1 and 16 MiB (the default run)
 //   scale/<shape>/<MiB>MiB/<engine>   floors and dvexpxml at 1, 16 and 128 MiB
 //
-// Without --benchmark_filter only the parse/ cases run.
+// Without --benchmark_filter only the parse/ cases run. With --smoke every
+// engine parses every shape once, on a small document, and the exit status
+// is 1 if any engine rejected its document (the test suite runs this).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -35,19 +37,26 @@ const Engine kEngines[] = {
 
 const std::size_t kMiB = 1024 * 1024;
 
+// Size of the documents of the smoke run.
+const std::size_t kSmokeBytes = 256 * 1024;
+
+// Set when an engine rejected a document; the smoke run fails then.
+bool g_rejected = false;
+
 // Every document is made once and kept, so cases may run in any order
 // (--benchmark_enable_random_interleaving) without remaking them.
-const std::string& cached_document(bench::Shape shape, std::size_t mebibytes) {
+const std::string& cached_document(bench::Shape shape, std::size_t bytes) {
     static std::map<std::pair<bench::Shape, std::size_t>, std::string> documents;
-    std::string& document = documents[{shape, mebibytes}];
-    if (document.empty()) document = bench::make_document(shape, mebibytes * kMiB);
+    std::string& document = documents[{shape, bytes}];
+    if (document.empty()) document = bench::make_document(shape, bytes);
     return document;
 }
 
-void run_case(benchmark::State& state, bench::Shape shape, std::size_t mebibytes,
+void run_case(benchmark::State& state, bench::Shape shape, std::size_t bytes,
               const Engine& engine) {
-    const std::string& doc = cached_document(shape, mebibytes);
+    const std::string& doc = cached_document(shape, bytes);
     if (!engine.parse(doc)) {
+        g_rejected = true;
         state.SkipWithError("the engine rejected the document");
         return;
     }
@@ -59,16 +68,40 @@ void run_case(benchmark::State& state, bench::Shape shape, std::size_t mebibytes
                             static_cast<int64_t>(doc.size()));
 }
 
+std::string case_name(const char* group, bench::Shape shape, const std::string& size,
+                      const Engine& engine) {
+    return std::string(group) + "/" + bench::shape_name(shape) + "/" + size + "/" + engine.name;
+}
+
 void register_cases(const char* group, std::size_t mebibytes, bool scaling) {
     for (bench::Shape shape : bench::kAllShapes) {
         for (const Engine& engine : kEngines) {
             if (scaling && !engine.in_scaling_runs) continue;
-            std::string name = std::string(group) + "/" + bench::shape_name(shape) + "/" +
-                               std::to_string(mebibytes) + "MiB/" + engine.name;
-            benchmark::RegisterBenchmark(name.c_str(), run_case, shape, mebibytes, engine)
+            std::string name = case_name(group, shape, std::to_string(mebibytes) + "MiB", engine);
+            benchmark::RegisterBenchmark(name.c_str(), run_case, shape, mebibytes * kMiB, engine)
                 ->Unit(benchmark::kMillisecond);
         }
     }
+}
+
+// One iteration of every engine on every shape, on small documents.
+void register_smoke_cases() {
+    for (bench::Shape shape : bench::kAllShapes) {
+        for (const Engine& engine : kEngines) {
+            std::string name =
+                case_name("smoke", shape, std::to_string(kSmokeBytes / 1024) + "KiB", engine);
+            benchmark::RegisterBenchmark(name.c_str(), run_case, shape, kSmokeBytes, engine)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+bool has_flag(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0) return true;
+    }
+    return false;
 }
 
 bool has_filter(int argc, char** argv) {
@@ -81,12 +114,20 @@ bool has_filter(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (std::size_t mebibytes : {1, 16}) register_cases("parse", mebibytes, false);
-    for (std::size_t mebibytes : {1, 16, 128}) register_cases("scale", mebibytes, true);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") != 0) args.push_back(argv[i]);
+    }
+    bool smoke = has_flag(argc, argv, "--smoke");
+    if (smoke) {
+        register_smoke_cases();
+    } else {
+        for (std::size_t mebibytes : {1, 16}) register_cases("parse", mebibytes, false);
+        for (std::size_t mebibytes : {1, 16, 128}) register_cases("scale", mebibytes, true);
+    }
 
-    std::vector<char*> args(argv, argv + argc);
     static char default_filter[] = "--benchmark_filter=^parse/";
-    if (!has_filter(argc, argv)) args.push_back(default_filter);
+    if (!smoke && !has_filter(argc, argv)) args.push_back(default_filter);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
 
@@ -94,5 +135,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_rejected ? 1 : 0;
 }
