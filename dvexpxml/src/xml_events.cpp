@@ -24,6 +24,8 @@
 
 #include <cstring>
 
+#include "xml_event_position.h"
+
 namespace {
 
 // Capacity of the formatter that renders a tag met inside a CDATA section.
@@ -87,6 +89,14 @@ public:
     static void note_event_position(XMLParser& p) {
         p.m_event_line = p.get_current_line_number();
         p.m_event_column = p.get_current_column_number();
+    }
+
+    // The same, for a construct whose position nothing later needs: the
+    // engine is asked only if a handler wants to know. (A start tag's is
+    // noted at once: an empty element's end reuses it.)
+    static void leave_position_to_engine(XMLParser& p) {
+        p.m_event_line = dvexpxml::detail::kPositionFromEngine;
+        p.m_event_column = dvexpxml::detail::kPositionFromEngine;
     }
 
     // The pending construct begins `skipped` bytes into the engine's current
@@ -396,7 +406,7 @@ void XMLParser::handle_end_element_s(void* self, const char* name) {
     }
     // The end of an empty-element tag comes with no bytes of its own: it
     // belongs to the tag, which began where the start event did.
-    if (XML_GetCurrentByteCount(p.m_parser) != 0) R::note_event_position(p);
+    if (XML_GetCurrentByteCount(p.m_parser) != 0) R::leave_position_to_engine(p);
     p.handle_end_element(p.m_user_data, name);
     p.m_state = STATE_NEUTRAL;
 }
@@ -412,7 +422,7 @@ void XMLParser::handle_processing_instruction_s(void* self, const char* target,
             [[fallthrough]];
         case STATE_NEUTRAL:
         case STATE_START:
-            R::note_event_position(p);
+            R::leave_position_to_engine(p);
             p.handle_processing_instruction(p.m_user_data, target, data);
             break;
         case STATE_CDATA:

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "xml_event_position.h"
+
 namespace {
 
 const unsigned kInitialTextBytes = 2048;
@@ -107,9 +109,15 @@ void XMLParser::open_scope() {}
 
 void XMLParser::close_scope() {}
 
-int XMLParser::event_line() const { return m_event_line; }
+int XMLParser::event_line() const {
+    if (m_event_line != dvexpxml::detail::kPositionFromEngine) return m_event_line;
+    return static_cast<int>(XML_GetCurrentLineNumber(m_parser));
+}
 
-int XMLParser::event_column() const { return m_event_column; }
+int XMLParser::event_column() const {
+    if (m_event_column != dvexpxml::detail::kPositionFromEngine) return m_event_column;
+    return static_cast<int>(XML_GetCurrentColumnNumber(m_parser));
+}
 
 void XMLParser::handle_character_data_s(void*, const char*, int) {}
 
