@@ -59,6 +59,39 @@ bool in_whiteset(char c, int max_bytes) {
 const int kWhiteBytes = 4;
 const int kWholeSet = INT_MAX;
 
+// Bytes of the library's own whitespace set, for the trims' byte walks.
+struct DefaultWhiteTable {
+    bool of[256];
+    constexpr DefaultWhiteTable() : of() {
+        of[static_cast<unsigned char>('\r')] = of[static_cast<unsigned char>('\n')] = true;
+        of[static_cast<unsigned char>('\t')] = of[static_cast<unsigned char>(' ')] = true;
+    }
+};
+constexpr DefaultWhiteTable kDefaultWhite;
+
+// The whitespace bytes at the start of `text` (at most `length`); the set is
+// looked up once, not at every byte.
+int leading_white(const char* text, int length, int max_bytes) {
+    int n = 0;
+    if (lex_xml_whiteset == kDefaultWhiteset) {
+        while (n < length && kDefaultWhite.of[static_cast<unsigned char>(text[n])]) ++n;
+    } else {
+        while (n < length && in_whiteset(text[n], max_bytes)) ++n;
+    }
+    return n;
+}
+
+// The length of `text` (of `length` bytes) without its trailing whitespace.
+int end_without_white(const char* text, int length, int max_bytes) {
+    int end = length > 0 ? length : 0;
+    if (lex_xml_whiteset == kDefaultWhiteset) {
+        while (end > 0 && kDefaultWhite.of[static_cast<unsigned char>(text[end - 1])]) --end;
+    } else {
+        while (end > 0 && in_whiteset(text[end - 1], max_bytes)) --end;
+    }
+    return end;
+}
+
 // A length below zero describes no bytes at all; treating it as empty keeps
 // every copy and search inside the caller's text.
 unsigned byte_count(int length) { return length > 0 ? static_cast<unsigned>(length) : 0; }
@@ -146,11 +179,10 @@ int XMLParser::buf_trim_leading() {
     obtain_if_missing(m_buf, m_buf_size);
     // The span stops at the first NUL (never whitespace) and never passes the
     // length, so it cannot count stale bytes beyond the text.
-    int n = 0;
-    while (n < m_buf_len && in_whiteset(m_buf[n], kWholeSet)) ++n;
+    int n = leading_white(m_buf, m_buf_len, kWholeSet);
     if (n == 0) return m_buf_len;
     m_buf_len -= n;
-    std::memmove(m_buf, m_buf + n, static_cast<std::size_t>(m_buf_len));
+    if (m_buf_len > 0) std::memmove(m_buf, m_buf + n, static_cast<std::size_t>(m_buf_len));
     m_buf[m_buf_len] = '\0';
     return m_buf_len;
 }
@@ -158,8 +190,7 @@ int XMLParser::buf_trim_leading() {
 int XMLParser::buf_trim_trailing() {
     if (m_preserve_white) return m_buf_len;
     obtain_if_missing(m_buf, m_buf_size);
-    int end = m_buf_len > 0 ? m_buf_len : 0;
-    while (end > 0 && in_whiteset(m_buf[end - 1], kWhiteBytes)) --end;
+    int end = end_without_white(m_buf, m_buf_len, kWhiteBytes);
     m_buf_len = end;
     m_buf[end] = '\0';
     return m_buf_len;
