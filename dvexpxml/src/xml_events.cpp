@@ -39,6 +39,18 @@ bool begins_with(const char* chunk, int length, const char* lexeme) {
     return true;
 }
 
+// Whether the chunk may begin with one of the four markers that classify it
+// before its state does: a first-byte test that spares the full comparisons
+// for the many chunks that cannot (text, whitespace, references, tokens).
+bool may_begin_with_marker(const char* chunk, int length) {
+    const char* const markers[] = {lex_cdata_begin, lex_comment_begin, lex_doctype_begin,
+                                   lex_xmldecl_begin};
+    for (const char* marker : markers) {
+        if (marker[0] == '\0' || (length > 0 && marker[0] == chunk[0])) return true;
+    }
+    return false;
+}
+
 // Whether the lexeme lies wholly within the first `length` bytes of the
 // chunk; a NUL byte ends the searched text early. The same answer as
 // tcsnstr, without copying the chunk: the first place the lexeme stands
@@ -244,15 +256,16 @@ void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
     }
     char quote = 0;
     bool in_doctype = p.m_state == STATE_DOCTYPE || p.m_state == STATE_DOCSECT;
+    bool marker = may_begin_with_marker(chunk, length);
     if (in_doctype && begins_with_quote(chunk, length, quote)) {
         R::begin_literal(p, chunk, length, quote);
-    } else if (begins_with(chunk, length, lex_cdata_begin)) {
+    } else if (marker && begins_with(chunk, length, lex_cdata_begin)) {
         handle_cdata_section_s(self, chunk, length);
-    } else if (begins_with(chunk, length, lex_comment_begin)) {
+    } else if (marker && begins_with(chunk, length, lex_comment_begin)) {
         handle_comment_s(self, chunk, length);
-    } else if (begins_with(chunk, length, lex_doctype_begin)) {
+    } else if (marker && begins_with(chunk, length, lex_doctype_begin)) {
         handle_doctype_s(self, chunk, length);
-    } else if (begins_with(chunk, length, lex_xmldecl_begin)) {
+    } else if (marker && begins_with(chunk, length, lex_xmldecl_begin)) {
         handle_xmldecl_s(self, chunk, length);
     } else {
         switch (p.m_state) {
