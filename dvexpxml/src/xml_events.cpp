@@ -15,6 +15,13 @@
 // collected whole (m_collect) before any later chunk is classified, so every
 // encoding gives the same events.
 //
+// Chunks that only lengthen the pending text and lie one after another in the
+// engine's input buffer are not copied one by one: m_run_text/m_run_len mark
+// them there, and settle_run() copies them into m_buf in one piece before
+// anything reads m_buf (a flush, a handler call, another engine callback)
+// and before parse() returns. A long text run so costs one copy and one
+// growth of m_buf per parse() piece instead of one per line.
+//
 // Every construct notes where it began (m_event_line/m_event_column, read by
 // event_line()/event_column() inside a handler). Text that is delivered later
 // than it began (character data, CDATA, DOCTYPE, collected constructs) keeps
@@ -22,6 +29,7 @@
 #include <dvexpxml/xml_parser.h>
 #include <dvexpxml/xml_string.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "xml_event_position.h"
@@ -144,6 +152,43 @@ public:
         if (p.m_buf) p.m_buf[0] = '\0';
     }
 
+    // Whether the chunk lies in the engine's input buffer, which holds still
+    // while parse() runs. Text converted from another encoding lies in a
+    // conversion buffer instead, which the next chunk overwrites.
+    static bool in_input_buffer(XMLParser& p, const char* chunk, int length) {
+        if (!p.m_in_parse) return false;
+        int offset = 0;
+        int size = 0;
+        const char* buffer = XML_GetInputContext(p.m_parser, &offset, &size);
+        if (buffer == nullptr) return false;
+        auto at = reinterpret_cast<std::uintptr_t>(chunk);
+        auto begin = reinterpret_cast<std::uintptr_t>(buffer);
+        return at >= begin && at - begin <= static_cast<std::uintptr_t>(size) &&
+               static_cast<std::uintptr_t>(length) <= begin + size - at;
+    }
+
+    // Whether the chunk follows the held run directly in the input buffer.
+    static bool continues_run(const XMLParser& p, const char* chunk) {
+        return p.m_run_len > 0 && chunk == p.m_run_text + p.m_run_len;
+    }
+
+    // Lengthens the pending text by the chunk: held in the input buffer
+    // while it continues the run there, copied otherwise.
+    static void append_chunk(XMLParser& p, const char* chunk, int length) {
+        if (length <= 0) return;
+        if (continues_run(p, chunk)) {
+            p.m_run_len += length;
+            return;
+        }
+        p.settle_run();
+        if (in_input_buffer(p, chunk, length)) {
+            p.m_run_text = chunk;
+            p.m_run_len = length;
+        } else {
+            p.buf_append(chunk, length);
+        }
+    }
+
     // Goes on collecting a comment or XML declaration, begun at m_buf[start],
     // unless it is already whole; returns whether it is whole.
     static bool collect_unless_whole(XMLParser& p, XMLParser::eCollect kind, int start) {
@@ -170,6 +215,7 @@ public:
 
     // A further piece of the construct being collected.
     static void continue_collecting(XMLParser& p, const char* chunk, int length) {
+        p.settle_run();
         p.buf_append(chunk, length);
         XMLParser::eCollect kind = p.m_collect;
         bool whole = kind == XMLParser::COLLECT_LITERAL ? closes_literal(p, chunk, length)
@@ -183,9 +229,14 @@ public:
     // A chunk in the DOCTYPE declaration that opens a quoted literal: part of
     // the declaration's text, collected whole before anything is classified.
     static void begin_literal(XMLParser& p, const char* chunk, int length, char quote) {
-        p.buf_append(chunk, length);
         p.m_collect_quote = quote;
-        if (!closes_literal(p, chunk + 1, length - 1)) p.m_collect = XMLParser::COLLECT_LITERAL;
+        if (closes_literal(p, chunk + 1, length - 1)) {
+            append_chunk(p, chunk, length);
+            return;
+        }
+        p.settle_run();
+        p.buf_append(chunk, length);
+        p.m_collect = XMLParser::COLLECT_LITERAL;
     }
 
     // The pending text holds a whole comment: deliver it without its markers.
@@ -209,6 +260,7 @@ public:
 
     // An XML declaration outside a CDATA section starts a new pending text.
     static void begin_xmldecl(XMLParser& p, const char* chunk, int length) {
+        p.settle_run();  // what the declaration replaces is copied first, as ever
         p.buf_init(chunk, length);
         note_pending_position(p, chunk, 0);
         if (collect_unless_whole(p, XMLParser::COLLECT_XMLDECL, 0)) deliver_xmldecl(p);
@@ -217,6 +269,7 @@ public:
     // A construct that starts a new pending text of its own at the engine's
     // current chunk (comment, CDATA section, DOCTYPE declaration).
     static void begin_pending(XMLParser& p, const char* text, int length) {
+        p.settle_run();
         p.buf_init(text, length);
         note_pending_position(p, text, 0);
     }
@@ -238,6 +291,7 @@ public:
     // A text chunk outside any open construct: it starts character data
     // unless nothing is left of it after the leading trim.
     static void begin_text(XMLParser& p, const char* chunk, int length) {
+        p.settle_run();
         p.buf_init(chunk, length);
         int left = p.buf_trim_leading();
         if (left == 0) return;
@@ -250,6 +304,7 @@ using R = XMLEventRoutines;
 
 void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
     XMLParser& p = R::parser(self);
+    if (!R::continues_run(p, chunk)) p.settle_run();
     if (p.m_collect != COLLECT_NONE) {
         R::continue_collecting(p, chunk, length);
         return;
@@ -274,7 +329,7 @@ void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
                 R::begin_text(p, chunk, length);
                 break;
             case STATE_CHAR:
-                p.buf_append(chunk, length);
+                R::append_chunk(p, chunk, length);
                 break;
             case STATE_CDATA:
                 handle_cdata_section_s(self, chunk, length);
@@ -303,9 +358,10 @@ void XMLParser::handle_cdata_section_s(void* self, const char* chunk, int length
         }
         case STATE_CDATA:
             if (!contains(chunk, length, lex_cdata_end)) {
-                p.buf_append(chunk, length);
+                R::append_chunk(p, chunk, length);
                 break;
             }
+            p.settle_run();
             p.buf_trim_trailing();
             p.buf_normalize();
             R::use_pending_position(p);
@@ -325,10 +381,11 @@ void XMLParser::handle_comment_s(void* self, const char* chunk, int length) {
         case STATE_CDATA:
             // Content of the section, whatever it looks like; never collected,
             // since collecting would swallow the section's end.
-            p.buf_append(chunk, length);
+            R::append_chunk(p, chunk, length);
             break;
         case STATE_DOCTYPE:
         case STATE_DOCSECT: {
+            p.settle_run();
             int start = p.m_buf_len;
             p.buf_append(chunk, length);
             R::collect_unless_whole(p, COLLECT_SUBSET, start);
@@ -354,13 +411,14 @@ void XMLParser::handle_doctype_s(void* self, const char* chunk, int length) {
             p.m_state = STATE_DOCTYPE;
             break;
         case STATE_CDATA:
-            p.buf_append(chunk, length);
+            R::append_chunk(p, chunk, length);
             break;
         case STATE_DOCTYPE:
-            p.buf_append(chunk, length);
+            R::append_chunk(p, chunk, length);
             if (begins_with(chunk, length, lex_open_square)) {
                 p.m_state = STATE_DOCSECT;
             } else if (begins_with(chunk, length, lex_close_angle)) {
+                p.settle_run();
                 p.buf_normalize();
                 R::use_pending_position(p);
                 p.handle_doctype(p.m_user_data, p.m_buf);
@@ -370,7 +428,7 @@ void XMLParser::handle_doctype_s(void* self, const char* chunk, int length) {
             break;
         case STATE_DOCSECT:
             // A ">" here closes a markup declaration, not the DOCTYPE.
-            p.buf_append(chunk, length);
+            R::append_chunk(p, chunk, length);
             if (begins_with(chunk, length, lex_close_square)) p.m_state = STATE_DOCTYPE;
             break;
     }
@@ -380,7 +438,7 @@ void XMLParser::handle_xmldecl_s(void* self, const char* chunk, int length) {
     XMLParser& p = R::parser(self);
     switch (p.m_state) {
         case STATE_CDATA:
-            p.buf_append(chunk, length);
+            R::append_chunk(p, chunk, length);
             break;
         case STATE_CHAR:
             // Flushed, but the state stays CHAR.
@@ -396,6 +454,7 @@ void XMLParser::handle_xmldecl_s(void* self, const char* chunk, int length) {
 
 void XMLParser::handle_start_element_s(void* self, const char* name, const char** attribs) {
     XMLParser& p = R::parser(self);
+    p.settle_run();
     if (p.m_state == STATE_CHAR) {
         p.emit_cd();
     } else if (p.m_state == STATE_CDATA) {
@@ -410,6 +469,7 @@ void XMLParser::handle_start_element_s(void* self, const char* name, const char*
 
 void XMLParser::handle_end_element_s(void* self, const char* name) {
     XMLParser& p = R::parser(self);
+    p.settle_run();
     if (p.m_state == STATE_CHAR) {
         p.emit_cd();
     } else if (p.m_state == STATE_CDATA) {
@@ -427,6 +487,7 @@ void XMLParser::handle_end_element_s(void* self, const char* name) {
 void XMLParser::handle_processing_instruction_s(void* self, const char* target,
                                                 const char* data) {
     XMLParser& p = R::parser(self);
+    p.settle_run();
     switch (p.m_state) {
         case STATE_CHAR:
             p.emit_cd();
@@ -447,10 +508,18 @@ void XMLParser::handle_processing_instruction_s(void* self, const char* target,
 }
 
 void XMLParser::emit_cd() {
+    settle_run();
     buf_normalize();
     if (buf_trim_trailing() != 0) {
         R::use_pending_position(*this);
         handle_character_data(m_user_data, m_buf);
     }
     m_buf_len = 0;
+}
+
+void XMLParser::settle_run() {
+    if (m_run_len == 0) return;
+    int length = m_run_len;
+    m_run_len = 0;
+    buf_append(m_run_text, length);
 }

@@ -75,7 +75,12 @@ void XMLParser::init_handlers() {
 }
 
 int XMLParser::parse(const char* piece, int length, int is_final) {
-    return XML_Parse(m_parser, piece, length, is_final) == XML_STATUS_OK ? 1 : 0;
+    m_in_parse = true;
+    XML_Status status = XML_Parse(m_parser, piece, length, is_final);
+    // The engine may move or reuse its buffer in the next call.
+    settle_run();
+    m_in_parse = false;
+    return status == XML_STATUS_OK ? 1 : 0;
 }
 
 XML_Error XMLParser::get_error_code() { return XML_GetErrorCode(m_parser); }

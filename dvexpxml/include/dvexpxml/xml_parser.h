@@ -245,6 +245,16 @@ private:
     eCollect m_collect = COLLECT_NONE;
     int m_collect_start = 0;
     char m_collect_quote = 0;
+    // The pending text's latest bytes while they still lie, contiguous, in the
+    // engine's input buffer: copied into m_buf in one piece, not chunk by
+    // chunk, before anything reads m_buf and before parse() returns.
+    const char* m_run_text = nullptr;
+    int m_run_len = 0;
+    // Set while parse() runs: only then is the engine's input buffer known to hold still.
+    bool m_in_parse = false;
+
+    // Copies the bytes held in m_run_text to the end of m_buf.
+    DVEXPXML_LOCAL void settle_run();
 };
 
 // Marker strings searched for or written by the parser.
