@@ -64,10 +64,11 @@ bool may_begin_with_marker(const char* chunk, int length) {
 // tcsnstr, without copying the chunk: the first place the lexeme stands
 // counts unless a NUL comes before it (no later place could count then).
 bool contains(const char* chunk, int length, const char* lexeme) {
-    if (length <= 0) return lexeme[0] == '\0';
-    size_t pattern = std::strlen(lexeme);
-    if (pattern == 0) return true;
+    if (length <= 0 || lexeme[0] == '\0') return lexeme[0] == '\0';
     size_t size = static_cast<size_t>(length);
+    // Most chunks hold not even the first byte: they need no more than this.
+    if (std::memchr(chunk, lexeme[0], size) == nullptr) return false;
+    size_t pattern = std::strlen(lexeme);
     // Only positions holding the lexeme's first byte can start it.
     for (size_t at = 0; at + pattern <= size; ++at) {
         const void* first = std::memchr(chunk + at, lexeme[0], size - pattern + 1 - at);
@@ -112,11 +113,35 @@ public:
     }
 
     // The same, for a construct whose position nothing later needs: the
-    // engine is asked only if a handler wants to know. (A start tag's is
-    // noted at once: an empty element's end reuses it.)
+    // engine is asked only if a handler wants to know.
     static void leave_position_to_engine(XMLParser& p) {
         p.m_event_line = dvexpxml::detail::kPositionFromEngine;
         p.m_event_column = dvexpxml::detail::kPositionFromEngine;
+    }
+
+    // A start tag's position. The end of an empty-element tag reuses it after
+    // the engine has moved past the tag, so it is noted then; any other start
+    // tag leaves it to the engine.
+    static void note_start_tag_position(XMLParser& p) {
+        if (surely_not_empty_element(p)) {
+            leave_position_to_engine(p);
+        } else {
+            note_event_position(p);
+        }
+    }
+
+    // Whether the engine's current tag, as it stands in the input buffer,
+    // ends in ">" without "/" before it. Only an ASCII-compatible encoding
+    // can tell: in UTF-16 the byte before ">" or after it is NUL, and the
+    // answer is no.
+    static bool surely_not_empty_element(XMLParser& p) {
+        int offset = 0;
+        int size = 0;
+        const char* buffer = XML_GetInputContext(p.m_parser, &offset, &size);
+        int count = XML_GetCurrentByteCount(p.m_parser);
+        if (buffer == nullptr || count < 2 || offset < 0 || count > size - offset) return false;
+        const char* end = buffer + offset + count;
+        return end[-1] == '>' && end[-2] != '/' && end[-2] != '\0';
     }
 
     // The pending construct begins `skipped` bytes into the engine's current
@@ -222,7 +247,10 @@ public:
                                                         : is_whole(p, kind, p.m_collect_start);
         if (!whole) return;
         p.m_collect = XMLParser::COLLECT_NONE;
-        if (kind == XMLParser::COLLECT_COMMENT) deliver_comment(p);
+        if (kind == XMLParser::COLLECT_COMMENT) {
+            use_pending_position(p);
+            deliver_comment(p);
+        }
         if (kind == XMLParser::COLLECT_XMLDECL) deliver_xmldecl(p);
     }
 
@@ -239,12 +267,12 @@ public:
         p.m_collect = XMLParser::COLLECT_LITERAL;
     }
 
-    // The pending text holds a whole comment: deliver it without its markers.
+    // The pending text holds a whole comment: deliver it without its markers
+    // (its position already noted).
     static void deliver_comment(XMLParser& p) {
         p.buf_trim(lex_comment_begin);
         p.buf_trim(lex_comment_end);
         p.buf_normalize();
-        use_pending_position(p);
         p.handle_comment(p.m_user_data, p.m_buf);
         clear(p);
         p.m_state = XMLParser::STATE_NEUTRAL;
@@ -264,6 +292,21 @@ public:
         p.buf_init(chunk, length);
         note_pending_position(p, chunk, 0);
         if (collect_unless_whole(p, XMLParser::COLLECT_XMLDECL, 0)) deliver_xmldecl(p);
+    }
+
+    // A comment outside the DOCTYPE and CDATA sections. One that arrives whole
+    // is delivered during the engine's event for it, whose position is the
+    // comment's; a comment collected over several chunks keeps its own.
+    static void begin_comment(XMLParser& p, const char* chunk, int length) {
+        p.settle_run();
+        p.buf_init(chunk, length);
+        if (is_whole(p, XMLParser::COLLECT_COMMENT, 0)) {
+            leave_position_to_engine(p);
+            deliver_comment(p);
+            return;
+        }
+        note_pending_position(p, chunk, 0);
+        collect_unless_whole(p, XMLParser::COLLECT_COMMENT, 0);
     }
 
     // A construct that starts a new pending text of its own at the engine's
@@ -393,8 +436,7 @@ void XMLParser::handle_comment_s(void* self, const char* chunk, int length) {
         }
         default:
             p.emit_cd();
-            R::begin_pending(p, chunk, length);
-            if (R::collect_unless_whole(p, COLLECT_COMMENT, 0)) R::deliver_comment(p);
+            R::begin_comment(p, chunk, length);
             break;
     }
 }
@@ -463,7 +505,7 @@ void XMLParser::handle_start_element_s(void* self, const char* name, const char*
         R::append_rendering(p, rendered);
     }
     p.m_state = STATE_START;
-    R::note_event_position(p);
+    R::note_start_tag_position(p);
     p.handle_start_element(p.m_user_data, name, attribs);
 }
 
