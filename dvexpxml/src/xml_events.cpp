@@ -335,8 +335,7 @@ public:
     // unless nothing is left of it after the leading trim.
     static void begin_text(XMLParser& p, const char* chunk, int length) {
         p.settle_run();
-        p.buf_init(chunk, length);
-        int left = p.buf_trim_leading();
+        int left = p.buf_init_trim_leading(chunk, length);
         if (left == 0) return;
         p.m_state = XMLParser::STATE_CHAR;
         note_pending_position(p, chunk, length - left);

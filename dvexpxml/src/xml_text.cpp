@@ -187,6 +187,23 @@ int XMLParser::buf_trim_leading() {
     return m_buf_len;
 }
 
+int XMLParser::buf_init_trim_leading(const char* text, int length) {
+    if (m_preserve_white) {
+        buf_init(text, length);
+        return m_buf_len;
+    }
+    // The block grows as buf_init would make it grow; only the copy is spared.
+    // The text before its first NUL is what the trim would read in m_buf.
+    const unsigned n = byte_count(length);
+    m_buf = static_cast<char*>(ensure_room(m_buf, m_buf_size, 1, n));
+    const int white = leading_white(text, static_cast<int>(n), kWholeSet);
+    const unsigned kept = n - static_cast<unsigned>(white);
+    copy_bounded(m_buf, text + white, kept);
+    m_buf[kept] = '\0';
+    m_buf_len = static_cast<int>(kept);
+    return m_buf_len;
+}
+
 int XMLParser::buf_trim_trailing() {
     if (m_preserve_white) return m_buf_len;
     obtain_if_missing(m_buf, m_buf_size);

@@ -255,6 +255,8 @@ private:
 
     // Copies the bytes held in m_run_text to the end of m_buf.
     DVEXPXML_LOCAL void settle_run();
+    // buf_init then buf_trim_leading, without copying the bytes the trim drops.
+    DVEXPXML_LOCAL int buf_init_trim_leading(const char* text, int length);
 };
 
 // Marker strings searched for or written by the parser.
