@@ -197,6 +197,17 @@ public:
         return p.m_run_len > 0 && chunk == p.m_run_text + p.m_run_len;
     }
 
+    // Whether the classification below would do no more with the chunk than
+    // append it to the pending text: one more piece of character data, or
+    // of a CDATA section that it does not close. The commonest chunks by
+    // far, so they are told apart before everything else.
+    static bool only_lengthens_run(const XMLParser& p, const char* chunk, int length) {
+        if (p.m_collect != XMLParser::COLLECT_NONE) return false;
+        if (p.m_state == XMLParser::STATE_CHAR) return !may_begin_with_marker(chunk, length);
+        if (p.m_state == XMLParser::STATE_CDATA) return !contains(chunk, length, lex_cdata_end);
+        return false;
+    }
+
     // Lengthens the pending text by the chunk: held in the input buffer
     // while it continues the run there, copied otherwise.
     static void append_chunk(XMLParser& p, const char* chunk, int length) {
@@ -346,7 +357,14 @@ using R = XMLEventRoutines;
 
 void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
     XMLParser& p = R::parser(self);
-    if (!R::continues_run(p, chunk)) p.settle_run();
+    if (R::continues_run(p, chunk)) {
+        if (R::only_lengthens_run(p, chunk, length)) {
+            p.m_run_len += length;
+            return;
+        }
+    } else {
+        p.settle_run();
+    }
     if (p.m_collect != COLLECT_NONE) {
         R::continue_collecting(p, chunk, length);
         return;
