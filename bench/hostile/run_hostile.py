@@ -16,6 +16,7 @@ import argparse
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -99,24 +100,31 @@ def documents(scale):
 
 def measure(xmlevents, chunk_size, path, timeout):
     command = ["/usr/bin/time", "-v", xmlevents, "-c", str(chunk_size), path]
+    # A session of its own, so that a timeout ends xmlevents as well as time.
+    run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                           start_new_session=True)
     try:
-        run = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                             timeout=timeout)
+        _, stderr = run.communicate(timeout=timeout)
     except subprocess.TimeoutExpired:
+        os.killpg(run.pid, signal.SIGKILL)
+        run.communicate()
         return {"status": -1, "message": "no result within %d s" % timeout,
                 "peak_rss_mib": None, "seconds": float(timeout)}
-    report = run.stderr.decode("utf-8", "replace")
+    report = stderr.decode("utf-8", "replace")
     rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", report)
     elapsed = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): ([\d:.]+)", report)
-    tool_lines = [line for line in report.splitlines()
-                  if line and not line.startswith("\t") and "Command" not in line]
+    # time's own lines are indented, or start with "Command" (the exit status,
+    # or the signal that ended xmlevents: kept when xmlevents said nothing).
+    lines = [line for line in report.splitlines() if line and not line.startswith("\t")]
+    tool_lines = ([line for line in lines if not line.startswith("Command ")]
+                  or [line for line in lines if line.startswith("Command terminated")])
     seconds = 0.0
     if elapsed:
         for part in elapsed.group(1).split(":"):
             seconds = seconds * 60 + float(part)
     return {
         "status": run.returncode,
-        "message": tool_lines[0].replace(path, "FILE")[:70] if tool_lines else "",
+        "message": tool_lines[0].replace(path, "FILE")[:100] if tool_lines else "",
         "peak_rss_mib": int(rss.group(1)) / 1024 if rss else None,
         "seconds": seconds,
     }
@@ -156,9 +164,11 @@ def main():
             os.remove(path)
             result.update(name=name, bytes=size)
             results.append(result)
-            print("| %s | %.1f MiB | %d | %s | %.1f MiB | %.2f s |" % (
-                name, size / MIB, result["status"], result["message"].replace("|", "/"),
-                result["peak_rss_mib"] or 0, result["seconds"]), flush=True)
+            rss = result["peak_rss_mib"]
+            print("| %s | %s | %d | %s | %s | %.2f s |" % (
+                name, "%.1f MiB" % (size / MIB) if size >= MIB else "%d B" % size,
+                result["status"], result["message"].replace("|", "/"),
+                "-" if rss is None else "%.1f MiB" % rss, result["seconds"]), flush=True)
     if args.json:
         with open(args.json, "w") as out:
             json.dump({"chunk_size": args.chunk_size, "results": results}, out, indent=1)
