@@ -20,10 +20,13 @@ namespace {
 
 const char kUtf8Bom[] = "\xef\xbb\xbf";
 
-// The longest encoding name written into a declaration; shorter ones are
-// padded with blanks after their closing quote, so every relabelled document
-// keeps its later characters in the same columns.
-const size_t kNameWidth = 10;
+// One more than the longest encoding name written into a declaration
+// ("ISO-8859-1"): every name is padded with blanks after its closing quote to
+// this width, so every relabelled document keeps its later characters in the
+// same columns, and every one has a blank before the next pseudo-attribute
+// (the original value may have run straight into it, which each relabelling
+// would otherwise keep or mend depending on the name's length).
+const size_t kNameWidth = 11;
 
 // The document with the value of its XML declaration's encoding
 // pseudo-attribute replaced by `name`. `declared` tells whether there was one.
