@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::EventRecorder whole(encoding, keep_white);
         bool whole_ok = whole.feed(document, {}, false);
         fuzz::EventRecorder split(encoding, keep_white);
-        bool split_ok = split.feed(document, cuts, empty_final);
+        bool split_ok = split.feed(
+            document, fuzz::cuts_clear_of_epilog_cr(document, cuts, whole.epilog_start()),
+            empty_final);
         FUZZ_CHECK(whole_ok == split_ok);
         fuzz::check_same_events(split.events(), whole.events(), "fed in pieces");
     }

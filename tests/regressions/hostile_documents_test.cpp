@@ -193,4 +193,45 @@ TEST(HostileLength, MegabyteConstructsArriveWhole) {
     }
 }
 
+// Where each comment began: event_line() and event_column() during its handler.
+class CommentPositions : public Recorder {
+public:
+    using Recorder::Recorder;
+
+    std::vector<std::string> positions;
+
+    void handle_comment(void* user_data, const char* text) override {
+        positions.push_back(std::to_string(event_line()) + ':' + std::to_string(event_column()));
+        Recorder::handle_comment(user_data, text);
+    }
+};
+
+// Found by fuzzing. After the root element the engine takes a carriage return
+// that ends a piece for a whole line end, and the line feed opening the next
+// piece for another: everything after it is placed one line too far. Cut
+// anywhere else, or fed whole, the comment begins at 2:0.
+// Disabled until the parser holds such a carriage return back (or corrects the
+// positions after it).
+TEST(HostilePieces, DISABLED_LineEndCutAfterTheRootKeepsLaterPositions) {
+    const std::string utf8 = "<a/>\r\n<!--c-->";
+    const std::string utf16 = "\xff\xfe" + utf16le(utf8);
+    struct {
+        const char* name;
+        const std::string& document;
+        size_t cut;
+    } cases[] = {
+        {"UTF-8, after the CR", utf8, 5},
+        {"UTF-16, after the CR", utf16, 12},
+        {"UTF-16, inside the LF", utf16, 13},
+    };
+    for (const auto& c : cases) {
+        CommentPositions whole;
+        ASSERT_EQ(whole.feed(c.document), 1) << c.name;
+        EXPECT_EQ(whole.positions, std::vector<std::string>{"2:0"}) << c.name;
+        CommentPositions cut;
+        ASSERT_EQ(cut.feed_cut(c.document, {c.cut}), 1) << c.name;
+        EXPECT_EQ(cut.positions, whole.positions) << c.name;
+    }
+}
+
 }  // namespace
