@@ -1,6 +1,8 @@
 #include "document_feed.h"
 
 #include <dvexpxml/xml_parser.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,9 +19,30 @@ DocumentFeeder::DocumentFeeder(std::size_t chunk_size)
     }
 }
 
+namespace {
+
+// Room of the pipe asked for when the input is one.
+const int kPipeBytes = 1 << 20;
+
+// A pipe holds 64 KiB by default: a piece of that size and its look-ahead
+// byte take two reads, and the writer stalls whenever the parser is busy.
+// A larger pipe lets the writer run ahead. Where the system refuses, the
+// input is read as it is.
+void widen_if_pipe(int fd) {
+#ifdef F_SETPIPE_SZ
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) (void)::fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+#else
+    (void)fd;
+#endif
+}
+
+}  // namespace
+
 FeedResult DocumentFeeder::feed(int fd, XMLParser& parser) {
     FeedResult result;
     m_filled = 0;
+    widen_if_pipe(fd);
     for (;;) {
         bool at_end = false;
         result.error_number = fill(fd, at_end);
