@@ -234,4 +234,18 @@ TEST(HostilePieces, DISABLED_LineEndCutAfterTheRootKeepsLaterPositions) {
     }
 }
 
+// Found by fuzzing. A UTF-16LE document without a byte order mark that opens
+// with whitespace: given its first byte alone, the engine settles on UTF-8 at
+// once and fails on the NUL that follows; given two bytes or more, it finds
+// UTF-16LE. Disabled until the parser holds a lone first byte back.
+TEST(HostilePieces, DISABLED_OneByteFirstPieceFindsTheSameEncoding) {
+    const std::string document = utf16le("\n<r>x</r>");
+    const std::vector<std::string> events = {"start r", "char x", "end r"};
+    for (size_t piece : {size_t{0}, size_t{1}, size_t{2}}) {
+        Recorder recorder;
+        EXPECT_EQ(recorder.feed(document, piece), 1) << "piece " << piece;
+        EXPECT_EQ(recorder.events, events) << "piece " << piece;
+    }
+}
+
 }  // namespace
