@@ -47,16 +47,29 @@ bool begins_with(const char* chunk, int length, const char* lexeme) {
     return true;
 }
 
+// Whether a marker can open a chunk whose first byte is `first` (NUL for an
+// empty chunk, which only an empty marker opens).
+bool may_open(const char* marker, char first) { return marker[0] == first || marker[0] == '\0'; }
+
 // Whether the chunk may begin with one of the four markers that classify it
 // before its state does: a first-byte test that spares the full comparisons
 // for the many chunks that cannot (text, whitespace, references, tokens).
 bool may_begin_with_marker(const char* chunk, int length) {
-    const char* const markers[] = {lex_cdata_begin, lex_comment_begin, lex_doctype_begin,
-                                   lex_xmldecl_begin};
-    for (const char* marker : markers) {
-        if (marker[0] == '\0' || (length > 0 && marker[0] == chunk[0])) return true;
+    const char first = length > 0 ? chunk[0] : '\0';
+    return may_open(lex_cdata_begin, first) || may_open(lex_comment_begin, first) ||
+           may_open(lex_doctype_begin, first) || may_open(lex_xmldecl_begin, first);
+}
+
+// The first place of byte `c` in the first `size` bytes of `text`, or null.
+// Most chunks are a few bytes long (a line break, a word, a reference), and
+// for them a plain loop costs less than the call.
+const char* find_byte(const char* text, size_t size, char c) {
+    const size_t kShort = 16;
+    if (size > kShort) return static_cast<const char*>(std::memchr(text, c, size));
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] == c) return text + i;
     }
-    return false;
+    return nullptr;
 }
 
 // Whether the lexeme lies wholly within the first `length` bytes of the
@@ -67,7 +80,7 @@ bool contains(const char* chunk, int length, const char* lexeme) {
     if (length <= 0 || lexeme[0] == '\0') return lexeme[0] == '\0';
     size_t size = static_cast<size_t>(length);
     // Most chunks hold not even the first byte: they need no more than this.
-    if (std::memchr(chunk, lexeme[0], size) == nullptr) return false;
+    if (find_byte(chunk, size, lexeme[0]) == nullptr) return false;
     size_t pattern = std::strlen(lexeme);
     // Only positions holding the lexeme's first byte can start it.
     for (size_t at = 0; at + pattern <= size; ++at) {
