@@ -76,10 +76,66 @@ void XMLParser::init_handlers() {
 
 int XMLParser::parse(const char* piece, int length, int is_final) {
     m_in_parse = true;
-    XML_Status status = XML_Parse(m_parser, piece, length, is_final);
-    // The engine may move or reuse its buffer in the next call.
-    settle_run();
+    int accepted = feed_engine(piece, length, is_final);
     m_in_parse = false;
+    return accepted;
+}
+
+namespace {
+
+// Room for the held bytes and the first bytes of the next piece.
+const int kJoinedBytes = 8;
+
+// How many bytes at the end of a non-final piece to feed with the next one
+// instead. The engine's answers would otherwise depend on where the pieces
+// end, which the owner must not see:
+//  - a document's lone first byte: the engine settles the encoding on it
+//    (a UTF-16LE document without a byte order mark opening with "\n\0" is
+//    read as UTF-8 and fails on the NUL);
+//  - a carriage return within the last three bytes (its LF, or the rest of
+//    a UTF-16 line end, may open the next piece): after the root element the
+//    engine counts such a CR and the LF after it as two line ends.
+int bytes_to_hold(const char* data, int length, bool engine_fed) {
+    if (!engine_fed && length == 1) return 1;
+    for (int back = 1; back <= 3 && back <= length; ++back) {
+        if (data[length - back] == '\r') return back;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int XMLParser::feed_engine(const char* piece, int length, int is_final) {
+    // The held bytes go first, with as much of this piece as fills a small
+    // block (whose own end may hold bytes back again).
+    while (m_held_len > 0 && length >= 0) {
+        char joined[kJoinedBytes];
+        const int held = m_held_len;
+        const int taken = length < kJoinedBytes - held ? length : kJoinedBytes - held;
+        std::memcpy(joined, m_held, static_cast<std::size_t>(held));
+        if (taken > 0) std::memcpy(joined + held, piece, static_cast<std::size_t>(taken));
+        m_held_len = 0;
+        piece += taken;
+        length -= taken;
+        const int last = is_final && length == 0;
+        if (!feed_holding_back(joined, held + taken, last)) return 0;
+        if (length == 0 && (last || !is_final)) return 1;
+    }
+    return feed_holding_back(piece, length, is_final);
+}
+
+int XMLParser::feed_holding_back(const char* data, int length, int is_final) {
+    int hold = is_final || length <= 0 ? 0 : bytes_to_hold(data, length, m_engine_fed);
+    const int fed = length - hold;
+    if (hold > 0) {
+        std::memcpy(m_held, data + fed, static_cast<std::size_t>(hold));
+        m_held_len = hold;
+        if (fed == 0) return 1;
+    }
+    XML_Status status = XML_Parse(m_parser, data, fed, is_final);
+    if (fed > 0) m_engine_fed = true;
+    // The engine may move or reuse its buffer in its next call.
+    settle_run();
     return status == XML_STATUS_OK ? 1 : 0;
 }
 

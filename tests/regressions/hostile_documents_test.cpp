@@ -208,11 +208,10 @@ public:
 
 // Found by fuzzing. After the root element the engine takes a carriage return
 // that ends a piece for a whole line end, and the line feed opening the next
-// piece for another: everything after it is placed one line too far. Cut
-// anywhere else, or fed whole, the comment begins at 2:0.
-// Disabled until the parser holds such a carriage return back (or corrects the
-// positions after it).
-TEST(HostilePieces, DISABLED_LineEndCutAfterTheRootKeepsLaterPositions) {
+// piece for another, which would place everything after it one line too far;
+// the parser holds such a carriage return back for the next piece. Cut
+// anywhere, or fed whole, the comment begins at 2:0.
+TEST(HostilePieces, LineEndCutAfterTheRootKeepsLaterPositions) {
     const std::string utf8 = "<a/>\r\n<!--c-->";
     const std::string utf16 = "\xff\xfe" + utf16le(utf8);
     struct {
@@ -235,10 +234,10 @@ TEST(HostilePieces, DISABLED_LineEndCutAfterTheRootKeepsLaterPositions) {
 }
 
 // Found by fuzzing. A UTF-16LE document without a byte order mark that opens
-// with whitespace: given its first byte alone, the engine settles on UTF-8 at
-// once and fails on the NUL that follows; given two bytes or more, it finds
-// UTF-16LE. Disabled until the parser holds a lone first byte back.
-TEST(HostilePieces, DISABLED_OneByteFirstPieceFindsTheSameEncoding) {
+// with whitespace: given its first byte alone, the engine would settle on
+// UTF-8 at once and fail on the NUL that follows; given two bytes or more, it
+// finds UTF-16LE. The parser holds a lone first byte back for the next piece.
+TEST(HostilePieces, OneByteFirstPieceFindsTheSameEncoding) {
     const std::string document = utf16le("\n<r>x</r>");
     const std::vector<std::string> events = {"start r", "char x", "end r"};
     for (size_t piece : {size_t{0}, size_t{1}, size_t{2}}) {

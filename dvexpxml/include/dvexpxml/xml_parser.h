@@ -70,7 +70,10 @@ public:
     XMLParser& operator=(const XMLParser&) = delete;
 
     // Feeds one piece of the document; is_final nonzero for the last one.
-    // Returns 1 when accepted, 0 on a parse error. Events arrive during the call.
+    // Returns 1 when accepted, 0 on a parse error. Events arrive during the
+    // call; a document's lone first byte and a carriage return among a piece's
+    // last three bytes wait for the next piece, so the events never depend on
+    // where the pieces end.
     int parse(const char* piece, int length, int is_final);
     // The engine's error code of the last failure.
     XML_Error get_error_code();
@@ -252,6 +255,16 @@ private:
     int m_run_len = 0;
     // Set while parse() runs: only then is the engine's input buffer known to hold still.
     bool m_in_parse = false;
+    // The last bytes of the previous piece, fed with the next one (see feed_engine).
+    char m_held[3] = {0, 0, 0};
+    int m_held_len = 0;
+    // Whether any byte has reached the engine yet.
+    bool m_engine_fed = false;
+
+    // Feeds a piece to the engine after the bytes held back from the last one.
+    DVEXPXML_LOCAL int feed_engine(const char* piece, int length, int is_final);
+    // Feeds `data` but for the bytes it holds back for the next piece.
+    DVEXPXML_LOCAL int feed_holding_back(const char* data, int length, int is_final);
 
     // Copies the bytes held in m_run_text to the end of m_buf.
     DVEXPXML_LOCAL void settle_run();
