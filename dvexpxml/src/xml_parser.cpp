@@ -119,7 +119,7 @@ int XMLParser::feed_engine(const char* piece, int length, int is_final) {
         length -= taken;
         const int last = is_final && length == 0;
         if (!feed_holding_back(joined, held + taken, last)) return 0;
-        if (length == 0 && (last || !is_final)) return 1;
+        if (length == 0) return 1;
     }
     return feed_holding_back(piece, length, is_final);
 }
