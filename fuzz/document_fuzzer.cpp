@@ -34,23 +34,6 @@ void fit_cuts(std::vector<size_t>& cuts, size_t length) {
     std::sort(cuts.begin(), cuts.end());
 }
 
-// `cuts` with a first piece of exactly one byte made two bytes long when the
-// document's second byte is NUL and its first is none of the bytes the
-// engine waits on (NUL, "<" and the first bytes of the byte order marks).
-// Given one byte, the engine settles on the named (or default) encoding at
-// once; given two, it takes "x NUL" for UTF-16LE without a byte order mark,
-// so the two feeds would parse different documents. That fault has its own
-// case in tests/regressions (HostilePieces, disabled while it stands).
-std::vector<size_t> cuts_clear_of_one_byte_detection(const std::string& document,
-                                                     std::vector<size_t> cuts) {
-    if (document.size() < 2 || document[1] != '\0') return cuts;
-    if (std::string("\x00<\xef\xfe\xff", 5).find(document[0]) != std::string::npos) return cuts;
-    for (size_t& cut : cuts) {
-        if (cut == 1) cut = 2;
-    }
-    return cuts;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -63,15 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<size_t> cuts = cuts_from(input, cut_count);
     std::string document = input.rest();
     fit_cuts(cuts, document.size());
-    cuts = cuts_clear_of_one_byte_detection(document, cuts);
 
     for (int keep_white = 0; keep_white <= 1; ++keep_white) {
         fuzz::EventRecorder whole(encoding, keep_white);
         bool whole_ok = whole.feed(document, {}, false);
         fuzz::EventRecorder split(encoding, keep_white);
-        bool split_ok = split.feed(
-            document, fuzz::cuts_clear_of_epilog_cr(document, cuts, whole.epilog_start()),
-            empty_final);
+        bool split_ok = split.feed(document, cuts, empty_final);
         FUZZ_CHECK(whole_ok == split_ok);
         fuzz::check_same_events(split.events(), whole.events(), "fed in pieces");
     }

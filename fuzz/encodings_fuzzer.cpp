@@ -83,14 +83,11 @@ struct Encoded {
     bool bom;                          // begins with a byte order mark
 };
 
-// The events of `encoded` fed in the pieces ending at `cuts`; `epilog_start`
-// gets where its root element's end tag lies.
+// The events of `encoded` fed in the pieces ending at `cuts`.
 std::vector<std::string> events_of(const Encoded& encoded, int keep_white,
-                                   const std::vector<size_t>& cuts, bool& accepted,
-                                   size_t& epilog_start) {
+                                   const std::vector<size_t>& cuts, bool& accepted) {
     fuzz::EventRecorder recorder(encoded.constructor_encoding, keep_white);
     accepted = recorder.feed(encoded.bytes, cuts, false);
-    epilog_start = recorder.epilog_start();
     return without_encoding_value(recorder.events());
 }
 
@@ -136,21 +133,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (int keep_white = 0; keep_white <= 1; ++keep_white) {
         bool accepted = false;
-        size_t epilog_start = 0;
         std::vector<std::string> references[2];
         for (const Encoded& original : originals) {
-            references[original.bom] = events_of(original, keep_white, {}, accepted, epilog_start);
+            references[original.bom] = events_of(original, keep_white, {}, accepted);
             if (!accepted) return 0;
         }
         for (const Encoded& encoded : encodings) {
             const std::vector<std::string>& reference = references[encoded.bom];
-            fuzz::check_same_events(events_of(encoded, keep_white, {}, accepted, epilog_start),
-                                    reference, "re-encoded");
+            fuzz::check_same_events(events_of(encoded, keep_white, {}, accepted), reference,
+                                    "re-encoded");
             FUZZ_CHECK(accepted);
-            std::vector<size_t> cuts = fuzz::cuts_clear_of_epilog_cr(
-                encoded.bytes, cuts_for(document, encoded.bytes.size()), epilog_start);
-            fuzz::check_same_events(events_of(encoded, keep_white, cuts, accepted, epilog_start),
-                                    reference, "re-encoded, in pieces");
+            std::vector<size_t> cuts = cuts_for(document, encoded.bytes.size());
+            fuzz::check_same_events(events_of(encoded, keep_white, cuts, accepted), reference,
+                                    "re-encoded, in pieces");
             FUZZ_CHECK(accepted);
         }
     }

@@ -27,23 +27,6 @@ void check_same_events(const std::vector<std::string>& got,
     check_failed("the events differ", __FILE__, __LINE__);
 }
 
-std::vector<size_t> cuts_clear_of_epilog_cr(const std::string& document, std::vector<size_t> cuts,
-                                            size_t epilog_start) {
-    // Up to three bytes back: a UTF-16 line end is cut inside or after its CR
-    // or inside its LF.
-    auto after_cr = [&](size_t cut) {
-        for (size_t back = 1; back <= 3 && back <= cut; ++back) {
-            if (document[cut - back] == '\r') return true;
-        }
-        return false;
-    };
-    for (size_t& cut : cuts) {
-        if (cut < epilog_start) continue;
-        while (cut < document.size() && after_cr(cut)) ++cut;
-    }
-    return cuts;
-}
-
 EventRecorder::EventRecorder(const char* encoding, int keep_white)
     : XMLParser(encoding, keep_white, 0) {
     set_user_data(this);
@@ -104,7 +87,6 @@ std::string EventRecorder::engine_text(const char* text) {
 
 void EventRecorder::handle_start_element(void* user_data, const char* name, const char** attribs) {
     check_user_data(user_data);
-    ++m_depth;
     std::string text = engine_text(name);
     FUZZ_CHECK(attribs != nullptr);
     for (size_t i = 0; attribs[i] != nullptr; i += 2) {
@@ -116,9 +98,6 @@ void EventRecorder::handle_start_element(void* user_data, const char* name, cons
 
 void EventRecorder::handle_end_element(void* user_data, const char* name) {
     check_user_data(user_data);
-    if (--m_depth == 0 && m_epilog_start == static_cast<size_t>(-1)) {
-        m_epilog_start = static_cast<size_t>(XML_GetCurrentByteIndex(m_parser));
-    }
     record("end", engine_text(name));
 }
 

@@ -34,10 +34,6 @@ public:
 
     const std::vector<std::string>& events() const { return m_events; }
 
-    // Offset in the input of the root element's end tag, once it has been
-    // met; the document's length (or more) until then.
-    size_t epilog_start() const { return m_epilog_start; }
-
     void handle_start_element(void* user_data, const char* name, const char** attribs) override;
     void handle_end_element(void* user_data, const char* name) override;
     void handle_character_data(void* user_data, const char* text) override;
@@ -56,19 +52,7 @@ private:
     static std::string engine_text(const char* text);
 
     std::vector<std::string> m_events;
-    long m_depth = 0;
-    size_t m_epilog_start = static_cast<size_t>(-1);
 };
-
-// `cuts` (ascending) with every cut at or after `epilog_start` that falls
-// within three bytes after a carriage return byte (a UTF-16 CR LF can be cut
-// in three places) moved past them. After the root element the engine counts
-// a CR that ends a piece and the LF that opens the next as two line ends, so
-// every later position differs. That fault has its own case in tests/regressions
-// (HostilePieces, disabled while it stands); the harnesses leave it to that
-// case and go on comparing positions everywhere else.
-std::vector<size_t> cuts_clear_of_epilog_cr(const std::string& document, std::vector<size_t> cuts,
-                                            size_t epilog_start);
 
 }  // namespace fuzz
 
