@@ -61,8 +61,9 @@ Outcome fed_with_empty_final(const std::string& doc, std::size_t piece,
 }
 
 const char* const kDocuments[] = {
-    "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r a=\"1\">t &e;<![CDATA[x]]>"
-    "<!-- c --><?p d?></r>",
+    // One document, in two literals (parenthesised: not a missing comma).
+    ("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r a=\"1\">t &e;<![CDATA[x]]>"
+     "<!-- c --><?p d?></r>"),
     "<r>text</r>\n  \n",
     "<r>text</r>\n<!-- after -->\n<?after pi?>\n",
     "<r>a<e/>b</r>  ",
