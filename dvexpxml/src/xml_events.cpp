@@ -211,14 +211,30 @@ public:
     }
 
     // Whether the classification below would do no more with the chunk than
-    // append it to the pending text: one more piece of character data, or
-    // of a CDATA section that it does not close. The commonest chunks by
-    // far, so they are told apart before everything else.
+    // append it to the pending text: one more piece of character data, of a
+    // CDATA section that it does not close, or of the DOCTYPE declaration
+    // that neither opens a literal or a marker nor moves the state. The
+    // commonest chunks by far, so they are told apart before everything else.
     static bool only_lengthens_run(const XMLParser& p, const char* chunk, int length) {
         if (p.m_collect != XMLParser::COLLECT_NONE) return false;
-        if (p.m_state == XMLParser::STATE_CHAR) return !may_begin_with_marker(chunk, length);
-        if (p.m_state == XMLParser::STATE_CDATA) return !contains(chunk, length, lex_cdata_end);
-        return false;
+        char quote = 0;
+        switch (p.m_state) {
+            case XMLParser::STATE_CHAR:
+                return !may_begin_with_marker(chunk, length);
+            case XMLParser::STATE_CDATA:
+                return !contains(chunk, length, lex_cdata_end);
+            case XMLParser::STATE_DOCTYPE:
+                return !may_begin_with_marker(chunk, length) &&
+                       !begins_with_quote(chunk, length, quote) &&
+                       !begins_with(chunk, length, lex_open_square) &&
+                       !begins_with(chunk, length, lex_close_angle);
+            case XMLParser::STATE_DOCSECT:
+                return !may_begin_with_marker(chunk, length) &&
+                       !begins_with_quote(chunk, length, quote) &&
+                       !begins_with(chunk, length, lex_close_square);
+            default:
+                return false;
+        }
     }
 
     // Lengthens the pending text by the chunk: held in the input buffer
