@@ -340,13 +340,12 @@ public:
     static void begin_comment(XMLParser& p, const char* chunk, int length) {
         p.settle_run();
         p.buf_init(chunk, length);
-        if (is_whole(p, XMLParser::COLLECT_COMMENT, 0)) {
-            leave_position_to_engine(p);
-            deliver_comment(p);
+        if (!collect_unless_whole(p, XMLParser::COLLECT_COMMENT, 0)) {
+            note_pending_position(p, chunk, 0);
             return;
         }
-        note_pending_position(p, chunk, 0);
-        collect_unless_whole(p, XMLParser::COLLECT_COMMENT, 0);
+        leave_position_to_engine(p);
+        deliver_comment(p);
     }
 
     // A construct that starts a new pending text of its own at the engine's
