@@ -1,10 +1,11 @@
-// The pending-text buffer (exact-fit growth, replace, append, trims, marker
+// The pending-text buffer (growth, replace, append, trims, marker
 // removal, line-end normalisation), the substring search on the scratch block,
 // the markup detectors and the marker strings they use.
 #include <dvexpxml/xml_parser.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "xml_alloc.h"
@@ -149,6 +150,33 @@ void* ensure_room(void* block, unsigned& capacity, unsigned element_size, unsign
 
 }  // namespace
 
+namespace {
+
+// Appending is where a text outgrows its block: a long text arrives as one
+// append per line or per piece. Growing to exactly the room needed would
+// reallocate (and with a plain allocator copy) the whole text at each of them,
+// so the cost per byte would grow with the text. An append therefore at least
+// doubles the capacity when it lacks room. Only when the doubled block is
+// refused does the exact room decide whether memory has run out. A room of
+// at most INT_MAX + 1 bytes (the longest text plus its NUL) always fits the
+// unsigned capacity.
+char* grow_for_append(char* block, unsigned& capacity, unsigned room) {
+    if (capacity >= room) return block;
+    const unsigned most = static_cast<unsigned>(INT_MAX) + 1u;
+    const unsigned doubled = capacity < most / 2 ? capacity * 2 : most;
+    if (doubled > room) {
+        if (void* grown = std::realloc(block, doubled)) {
+            capacity = doubled;
+            return static_cast<char*>(grown);
+        }
+    }
+    block = static_cast<char*>(grow_or_exit(block, room));
+    capacity = room;
+    return block;
+}
+
+}  // namespace
+
 void* XMLParser::buf_ensure_room(void* block, unsigned& capacity, unsigned element_size,
                                  unsigned needed) {
     return ensure_room(block, capacity, element_size, needed);
@@ -168,7 +196,7 @@ void XMLParser::buf_append(const char* text, int length) {
     // measured and is treated like running out of memory.
     if (static_cast<long long>(m_buf_len) + n > INT_MAX) out_of_memory();
     const unsigned new_len = static_cast<unsigned>(m_buf_len) + n;
-    m_buf = static_cast<char*>(ensure_room(m_buf, m_buf_size, 1, new_len));
+    m_buf = grow_for_append(m_buf, m_buf_size, new_len + 1);
     copy_bounded(m_buf + m_buf_len, text, n);
     m_buf_len = static_cast<int>(new_len);
     m_buf[m_buf_len] = '\0';

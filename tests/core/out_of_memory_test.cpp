@@ -72,6 +72,30 @@ TEST_F(OutOfMemory, EveryGrowthPathExitsWithStatusOneAndNoMessage) {
     }
 }
 
+// An append that lacks room asks for twice the block; when only that larger
+// block is refused, the exact room is taken instead and nothing ends.
+// Runs in the death-test child; exits 0 when the text grew to the exact room.
+void append_when_only_the_exact_room_is_left() {
+    Probe p;
+    const std::string text(48u << 20, 't');  // 96 MiB doubled: above either cap
+    p.set_text(text);
+    if (!kAddressSanitizer) {
+        const rlim_t in_use = address_space_in_use();
+        const rlimit limit{in_use + (16u << 20), in_use + (16u << 20)};
+        if (in_use == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    }
+    p.buf_append("ab", 2);
+    const bool exact = p.m_buf_size == text.size() + 3 &&
+                       p.m_buf_len == static_cast<int>(text.size()) + 2 &&
+                       p.m_buf[p.m_buf_len - 1] == 'b';
+    std::_Exit(exact ? 0 : 4);
+}
+
+TEST_F(OutOfMemory, ARefusedDoublingFallsBackToTheExactRoom) {
+    EXPECT_EXIT(append_when_only_the_exact_room_is_left(), ::testing::ExitedWithCode(0),
+                kNothingPrinted);
+}
+
 // These need no limit: the growth is refused before anything is allocated.
 TEST(TooLongForAnInt, GrowthPastIntMaxExitsWithStatusOne) {
     EXPECT_EXIT(

@@ -1,4 +1,4 @@
-// The pending-text buffer: exact-fit growth, replace/append, trims, marker
+// The pending-text buffer: growth, replace/append, trims, marker
 // removal and line-end normalisation.
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST(BufInit, GrowsExactlyAndNeverShrinks) {
     EXPECT_EQ(p.m_buf_size, 3001u);
 }
 
-TEST(BufAppend, ReallocatesOnlyPastTheCapacityAndToExactlyTheRoom) {
+TEST(BufAppend, ReallocatesOnlyPastTheCapacityAndThenAtLeastDoubles) {
     Probe p;
     p.set_text(std::string(3000, 'a'));  // capacity now exactly 3001
     const char* before = p.m_buf;
@@ -75,10 +75,31 @@ TEST(BufAppend, ReallocatesOnlyPastTheCapacityAndToExactlyTheRoom) {
     EXPECT_EQ(p.m_buf_size, 3001u);
 
     p.buf_append("bc", 2);  // room 3003 > capacity 3001
-    EXPECT_EQ(p.m_buf_size, 3003u);
+    EXPECT_EQ(p.m_buf_size, 6002u);
     EXPECT_EQ(p.m_buf_len, 3002);
     EXPECT_EQ(p.text(), std::string(3000, 'a') + "bc");
     EXPECT_EQ(p.m_buf[3002], '\0');
+
+    const std::string big(20000, 'x');  // more than double: exactly the room
+    p.buf_append(big.data(), static_cast<int>(big.size()));
+    EXPECT_EQ(p.m_buf_size, 23003u);
+}
+
+TEST(BufAppend, ALongTextBuiltLineByLineIsReallocatedLogarithmicallyOften) {
+    Probe p;
+    p.set_text("");
+    const std::string line(63, 'l');
+    unsigned growths = 0;
+    unsigned capacity = p.m_buf_size;
+    for (int i = 0; i < 100000; ++i) {  // 6.4 MB in 64-byte appends
+        p.buf_append(line.data(), static_cast<int>(line.size()));
+        p.buf_append("\n", 1);
+        if (p.m_buf_size != capacity) ++growths;
+        capacity = p.m_buf_size;
+    }
+    EXPECT_EQ(p.m_buf_len, 6400000);
+    EXPECT_LE(growths, 12u);  // 2048 doubled up to 8 MiB
+    EXPECT_EQ(p.text().substr(6400000 - 64), line + "\n");
 }
 
 TEST(BufAppend, ExtendsTheTextWithABoundedCopy) {

@@ -166,7 +166,7 @@ protected:
                                  unsigned needed);
     // Replaces the pending text with `length` bytes of `text`.
     void buf_init(const char* text, int length);
-    // Appends `length` bytes of `text` to the pending text.
+    // Appends `length` bytes of `text`; a block short of room at least doubles.
     void buf_append(const char* text, int length);
     // Removes leading whitespace (not with keep-whitespace); returns the length left.
     int buf_trim_leading();
