@@ -33,6 +33,7 @@
 #include <cstring>
 
 #include "xml_event_position.h"
+#include "xml_markers.h"
 
 namespace {
 
@@ -91,6 +92,18 @@ bool contains(const char* chunk, int length, const char* lexeme) {
             return std::memchr(chunk, '\0', at + pattern) == nullptr;
     }
     return false;
+}
+
+// Whether a chunk met in a CDATA section holds the section's closing marker.
+// While both section markers are the library's own, the engine cuts the
+// section's content into runs that stop before every "]" and hands "]]>"
+// over as a chunk of its own, so only a chunk that begins with "]" can hold
+// the marker; every other chunk is spared the search.
+bool holds_cdata_end(const char* chunk, int length) {
+    using namespace dvexpxml::detail;
+    bool own_markers = lex_cdata_begin == kCdataBegin && lex_cdata_end == kCdataEnd;
+    if (own_markers && (length <= 0 || chunk[0] != ']')) return false;
+    return contains(chunk, length, lex_cdata_end);
 }
 
 // Whether `text` (of `length` bytes) is a whole construct that opens with
@@ -222,7 +235,7 @@ public:
             case XMLParser::STATE_CHAR:
                 return !may_begin_with_marker(chunk, length);
             case XMLParser::STATE_CDATA:
-                return !contains(chunk, length, lex_cdata_end);
+                return !holds_cdata_end(chunk, length);
             case XMLParser::STATE_DOCTYPE:
                 return !may_begin_with_marker(chunk, length) &&
                        !begins_with_quote(chunk, length, quote) &&
@@ -312,6 +325,11 @@ public:
     static void deliver_comment(XMLParser& p) {
         p.buf_trim(lex_comment_begin);
         p.buf_trim(lex_comment_end);
+        deliver_comment_text(p);
+    }
+
+    // The pending text is a comment's text, its markers removed: deliver it.
+    static void deliver_comment_text(XMLParser& p) {
         p.buf_normalize();
         p.handle_comment(p.m_user_data, p.m_buf);
         clear(p);
@@ -339,6 +357,12 @@ public:
     // comment's; a comment collected over several chunks keeps its own.
     static void begin_comment(XMLParser& p, const char* chunk, int length) {
         p.settle_run();
+        if (is_whole_own_comment(chunk, length)) {
+            p.buf_init(chunk + kCommentBeginBytes, length - kCommentBeginBytes - kCommentEndBytes);
+            leave_position_to_engine(p);
+            deliver_comment_text(p);
+            return;
+        }
         p.buf_init(chunk, length);
         if (!collect_unless_whole(p, XMLParser::COLLECT_COMMENT, 0)) {
             note_pending_position(p, chunk, 0);
@@ -347,6 +371,21 @@ public:
         leave_position_to_engine(p);
         deliver_comment(p);
     }
+
+    // Whether the chunk, which begins with the comment opener, is the whole
+    // comment while both comment markers are the library's own. The marker
+    // removal then has a fixed result: the opener is the chunk's first four
+    // bytes, and the first "-->" after it is the chunk's last three, since a
+    // comment cannot hold "--" (the engine rejects one that does) and a chunk
+    // holds no NUL byte for the removal to stop at.
+    static bool is_whole_own_comment(const char* chunk, int length) {
+        using namespace dvexpxml::detail;
+        if (lex_comment_begin != kCommentBegin || lex_comment_end != kCommentEnd) return false;
+        return length >= kCommentBeginBytes + kCommentEndBytes &&
+               std::memcmp(chunk + length - kCommentEndBytes, kCommentEnd, kCommentEndBytes) == 0;
+    }
+    static const int kCommentBeginBytes = sizeof dvexpxml::detail::kCommentBegin - 1;
+    static const int kCommentEndBytes = sizeof dvexpxml::detail::kCommentEnd - 1;
 
     // A construct that starts a new pending text of its own at the engine's
     // current chunk (comment, CDATA section, DOCTYPE declaration).
@@ -445,7 +484,7 @@ void XMLParser::handle_cdata_section_s(void* self, const char* chunk, int length
             break;
         }
         case STATE_CDATA:
-            if (!contains(chunk, length, lex_cdata_end)) {
+            if (!holds_cdata_end(chunk, length)) {
                 R::append_chunk(p, chunk, length);
                 break;
             }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "xml_alloc.h"
+#include "xml_markers.h"
 
 using dvexpxml::detail::grow_or_exit;
 using dvexpxml::detail::out_of_memory;
@@ -18,11 +19,18 @@ namespace {
 const char kDefaultWhiteset[] = "\r\n\t ";
 }  // namespace
 
+namespace dvexpxml::detail {
+const char kCdataBegin[10] = "<![CDATA[";
+const char kCdataEnd[4] = "]]>";
+const char kCommentBegin[5] = "<!--";
+const char kCommentEnd[4] = "-->";
+}  // namespace dvexpxml::detail
+
 const char* lex_xml_whiteset = kDefaultWhiteset;
-const char* lex_cdata_begin = "<![CDATA[";
-const char* lex_cdata_end = "]]>";
-const char* lex_comment_begin = "<!--";
-const char* lex_comment_end = "-->";
+const char* lex_cdata_begin = dvexpxml::detail::kCdataBegin;
+const char* lex_cdata_end = dvexpxml::detail::kCdataEnd;
+const char* lex_comment_begin = dvexpxml::detail::kCommentBegin;
+const char* lex_comment_end = dvexpxml::detail::kCommentEnd;
 const char* lex_doctype_begin = "<!DOCTYPE";
 const char* lex_xmldecl_begin = "<?xml";
 const char* lex_pi_begin = "<?";

@@ -1,0 +1,17 @@
+// The library's own texts of the markers that classify chunks. The exported
+// lex_* pointers point to them until an owner points one elsewhere; while a
+// pointer still holds its own text, the state machine may rely on how the
+// engine hands such a marker over.
+#ifndef DVEXPXML_XML_MARKERS_H
+#define DVEXPXML_XML_MARKERS_H
+
+namespace dvexpxml::detail {
+
+extern const char kCdataBegin[10];   // "<![CDATA["
+extern const char kCdataEnd[4];      // "]]>"
+extern const char kCommentBegin[5];  // "<!--"
+extern const char kCommentEnd[4];    // "-->"
+
+}  // namespace dvexpxml::detail
+
+#endif  // DVEXPXML_XML_MARKERS_H
