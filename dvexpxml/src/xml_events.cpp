@@ -77,7 +77,8 @@ const char* find_byte(const char* text, size_t size, char c) {
 // chunk; a NUL byte ends the searched text early. The same answer as
 // tcsnstr, without copying the chunk: the first place the lexeme stands
 // counts unless a NUL comes before it (no later place could count then).
-bool contains(const char* chunk, int length, const char* lexeme) {
+// Kept out of line, so that the cheap tests in front of it inline well.
+__attribute__((noinline)) bool contains(const char* chunk, int length, const char* lexeme) {
     if (length <= 0 || lexeme[0] == '\0') return lexeme[0] == '\0';
     size_t size = static_cast<size_t>(length);
     // Most chunks hold not even the first byte: they need no more than this.
@@ -99,7 +100,7 @@ bool contains(const char* chunk, int length, const char* lexeme) {
 // section's content into runs that stop before every "]" and hands "]]>"
 // over as a chunk of its own, so only a chunk that begins with "]" can hold
 // the marker; every other chunk is spared the search.
-bool holds_cdata_end(const char* chunk, int length) {
+inline bool holds_cdata_end(const char* chunk, int length) {
     using namespace dvexpxml::detail;
     bool own_markers = lex_cdata_begin == kCdataBegin && lex_cdata_end == kCdataEnd;
     if (own_markers && (length <= 0 || chunk[0] != ']')) return false;
