@@ -95,16 +95,20 @@ __attribute__((noinline)) bool contains(const char* chunk, int length, const cha
     return false;
 }
 
-// Whether a chunk met in a CDATA section holds the section's closing marker.
-// While both section markers are the library's own, the engine cuts the
-// section's content into runs that stop before every "]" and hands "]]>"
-// over as a chunk of its own, so only a chunk that begins with "]" can hold
-// the marker; every other chunk is spared the search.
-inline bool holds_cdata_end(const char* chunk, int length) {
+// Whether a chunk met in a CDATA section surely does not hold the section's
+// closing marker, told without a search. While both section markers are the
+// library's own, the engine cuts the section's content into runs that stop
+// before every "]" and hands "]]>" over as a chunk of its own, so only a
+// chunk that begins with "]" can hold the marker.
+inline bool surely_not_cdata_end(const char* chunk, int length) {
     using namespace dvexpxml::detail;
     bool own_markers = lex_cdata_begin == kCdataBegin && lex_cdata_end == kCdataEnd;
-    if (own_markers && (length <= 0 || chunk[0] != ']')) return false;
-    return contains(chunk, length, lex_cdata_end);
+    return own_markers && (length <= 0 || chunk[0] != ']');
+}
+
+// Whether a chunk met in a CDATA section holds the section's closing marker.
+inline bool holds_cdata_end(const char* chunk, int length) {
+    return !surely_not_cdata_end(chunk, length) && contains(chunk, length, lex_cdata_end);
 }
 
 // Whether `text` (of `length` bytes) is a whole construct that opens with
@@ -236,7 +240,8 @@ public:
             case XMLParser::STATE_CHAR:
                 return !may_begin_with_marker(chunk, length);
             case XMLParser::STATE_CDATA:
-                return !holds_cdata_end(chunk, length);
+                // A chunk that may close the section is left to the full test.
+                return surely_not_cdata_end(chunk, length);
             case XMLParser::STATE_DOCTYPE:
                 return !may_begin_with_marker(chunk, length) &&
                        !begins_with_quote(chunk, length, quote) &&
@@ -410,6 +415,10 @@ public:
         p.buf_append(lex_pi_end, static_cast<int>(std::strlen(lex_pi_end)));
     }
 
+    // Every chunk that does more than lengthen the held run: classified by
+    // the marker it begins with, then by the state.
+    static void classify_chunk(XMLParser& p, const char* chunk, int length);
+
     // A text chunk outside any open construct: it starts character data
     // unless nothing is left of it after the leading trim.
     static void begin_text(XMLParser& p, const char* chunk, int length) {
@@ -425,46 +434,52 @@ using R = XMLEventRoutines;
 
 void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
     XMLParser& p = R::parser(self);
-    if (R::continues_run(p, chunk)) {
-        if (R::only_lengthens_run(p, chunk, length)) {
-            p.m_run_len += length;
-            return;
-        }
-    } else {
-        p.settle_run();
+    if (R::continues_run(p, chunk) && R::only_lengthens_run(p, chunk, length)) {
+        p.m_run_len += length;
+        return;
     }
-    if (p.m_collect != COLLECT_NONE) {
-        R::continue_collecting(p, chunk, length);
+    R::classify_chunk(p, chunk, length);
+}
+
+// Kept out of line, so that the commonest chunks, which only lengthen the
+// held run above, do not pay for setting up this routine's work.
+__attribute__((noinline)) void XMLEventRoutines::classify_chunk(XMLParser& p, const char* chunk,
+                                                                int length) {
+    using P = XMLParser;
+    void* self = &p;
+    if (!continues_run(p, chunk)) p.settle_run();
+    if (p.m_collect != P::COLLECT_NONE) {
+        continue_collecting(p, chunk, length);
         return;
     }
     char quote = 0;
-    bool in_doctype = p.m_state == STATE_DOCTYPE || p.m_state == STATE_DOCSECT;
+    bool in_doctype = p.m_state == P::STATE_DOCTYPE || p.m_state == P::STATE_DOCSECT;
     bool marker = may_begin_with_marker(chunk, length);
     if (in_doctype && begins_with_quote(chunk, length, quote)) {
-        R::begin_literal(p, chunk, length, quote);
+        begin_literal(p, chunk, length, quote);
     } else if (marker && begins_with(chunk, length, lex_cdata_begin)) {
-        handle_cdata_section_s(self, chunk, length);
+        P::handle_cdata_section_s(self, chunk, length);
     } else if (marker && begins_with(chunk, length, lex_comment_begin)) {
-        handle_comment_s(self, chunk, length);
+        P::handle_comment_s(self, chunk, length);
     } else if (marker && begins_with(chunk, length, lex_doctype_begin)) {
-        handle_doctype_s(self, chunk, length);
+        P::handle_doctype_s(self, chunk, length);
     } else if (marker && begins_with(chunk, length, lex_xmldecl_begin)) {
-        handle_xmldecl_s(self, chunk, length);
+        P::handle_xmldecl_s(self, chunk, length);
     } else {
         switch (p.m_state) {
-            case STATE_NEUTRAL:
-            case STATE_START:
-                R::begin_text(p, chunk, length);
+            case P::STATE_NEUTRAL:
+            case P::STATE_START:
+                begin_text(p, chunk, length);
                 break;
-            case STATE_CHAR:
-                R::append_chunk(p, chunk, length);
+            case P::STATE_CHAR:
+                append_chunk(p, chunk, length);
                 break;
-            case STATE_CDATA:
-                handle_cdata_section_s(self, chunk, length);
+            case P::STATE_CDATA:
+                P::handle_cdata_section_s(self, chunk, length);
                 break;
-            case STATE_DOCTYPE:
-            case STATE_DOCSECT:
-                handle_doctype_s(self, chunk, length);
+            case P::STATE_DOCTYPE:
+            case P::STATE_DOCSECT:
+                P::handle_doctype_s(self, chunk, length);
                 break;
         }
     }
@@ -611,8 +626,7 @@ void XMLParser::handle_end_element_s(void* self, const char* name) {
     p.m_state = STATE_NEUTRAL;
 }
 
-void XMLParser::handle_processing_instruction_s(void* self, const char* target,
-                                                const char* data) {
+void XMLParser::handle_processing_instruction_s(void* self, const char* target, const char* data) {
     XMLParser& p = R::parser(self);
     p.settle_run();
     switch (p.m_state) {
