@@ -256,6 +256,25 @@ public:
         }
     }
 
+    // Whether the chunk is whitespace that would start no text: met outside
+    // any construct, trimmed away whole (the library's own whitespace set),
+    // and opening no marker. Handling it leaves an empty pending text, which
+    // needs no growth when the block has room for the chunk, and changes
+    // nothing else. Indentation between tags is the commonest such chunk.
+    static bool is_dropped_whitespace(const XMLParser& p, const char* chunk, int length) {
+        if (p.m_state != XMLParser::STATE_NEUTRAL && p.m_state != XMLParser::STATE_START)
+            return false;
+        if (p.m_preserve_white || p.m_collect != XMLParser::COLLECT_NONE || p.m_run_len != 0)
+            return false;
+        if (length < 0 || p.m_buf_size <= static_cast<unsigned>(length)) return false;
+        if (lex_xml_whiteset != dvexpxml::detail::kDefaultWhiteset) return false;
+        for (int i = 0; i < length; ++i) {
+            const char c = chunk[i];
+            if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return false;
+        }
+        return !may_begin_with_marker(chunk, length);
+    }
+
     // Lengthens the pending text by the chunk: held in the input buffer
     // while it continues the run there, copied otherwise.
     static void append_chunk(XMLParser& p, const char* chunk, int length) {
@@ -438,11 +457,15 @@ void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
         p.m_run_len += length;
         return;
     }
+    if (R::is_dropped_whitespace(p, chunk, length)) {
+        R::clear(p);
+        return;
+    }
     R::classify_chunk(p, chunk, length);
 }
 
 // Kept out of line, so that the commonest chunks, which only lengthen the
-// held run above, do not pay for setting up this routine's work.
+// held run or are dropped whitespace, do not pay for setting up its work.
 __attribute__((noinline)) void XMLEventRoutines::classify_chunk(XMLParser& p, const char* chunk,
                                                                 int length) {
     using P = XMLParser;

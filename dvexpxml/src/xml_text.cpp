@@ -12,14 +12,11 @@
 #include "xml_markers.h"
 
 using dvexpxml::detail::grow_or_exit;
+using dvexpxml::detail::kDefaultWhiteset;
 using dvexpxml::detail::out_of_memory;
 
-namespace {
-// The text lex_xml_whiteset points to unless an owner points it elsewhere.
-const char kDefaultWhiteset[] = "\r\n\t ";
-}  // namespace
-
 namespace dvexpxml::detail {
+const char kDefaultWhiteset[5] = "\r\n\t ";
 const char kCdataBegin[10] = "<![CDATA[";
 const char kCdataEnd[4] = "]]>";
 const char kCommentBegin[5] = "<!--";

@@ -1,9 +1,8 @@
-// The comment and CDATA markers are exported pointers an owner may point at
-// texts of its own. While they point at the library's own texts the parser
-// takes shortcuts that rely on how the engine cuts those constructs; with the
-// same texts elsewhere it takes the general path. Both must give one stream.
-#include "recorder.h"
-
+// The comment and CDATA markers and the whitespace set are exported pointers
+// an owner may point at texts of its own. While they point at the library's
+// own texts the parser takes shortcuts that rely on what those texts are and
+// how the engine cuts the constructs; with the same texts elsewhere it takes
+// the general path. Both must give one stream.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,33 +10,40 @@
 #include <iterator>
 #include <string>
 
+#include "recorder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// Points the four markers at copies of their texts while it lives.
+// Points the four markers and the whitespace set at copies of their texts
+// while it lives.
 class MarkerCopies {
 public:
     MarkerCopies()
-        : m_saved{lex_cdata_begin, lex_cdata_end, lex_comment_begin, lex_comment_end},
-          m_copies{lex_cdata_begin, lex_cdata_end, lex_comment_begin, lex_comment_end} {
+        : m_saved{lex_cdata_begin, lex_cdata_end, lex_comment_begin, lex_comment_end,
+                  lex_xml_whiteset},
+          m_copies{lex_cdata_begin, lex_cdata_end, lex_comment_begin, lex_comment_end,
+                   lex_xml_whiteset} {
         lex_cdata_begin = m_copies[0].c_str();
         lex_cdata_end = m_copies[1].c_str();
         lex_comment_begin = m_copies[2].c_str();
         lex_comment_end = m_copies[3].c_str();
+        lex_xml_whiteset = m_copies[4].c_str();
     }
     ~MarkerCopies() {
         lex_cdata_begin = m_saved[0];
         lex_cdata_end = m_saved[1];
         lex_comment_begin = m_saved[2];
         lex_comment_end = m_saved[3];
+        lex_xml_whiteset = m_saved[4];
     }
     MarkerCopies(const MarkerCopies&) = delete;
     MarkerCopies& operator=(const MarkerCopies&) = delete;
 
 private:
-    const char* m_saved[4];
-    std::string m_copies[4];
+    const char* m_saved[5];
+    std::string m_copies[5];
 };
 
 std::vector<std::string> events_of(const std::string& doc, int keep_white, std::size_t piece) {
@@ -58,9 +64,9 @@ TEST(OwnMarkers, CopiesOfTheMarkerTextsGiveTheSameEventsForEveryGoldenDocument) 
                 const std::vector<std::string> own = events_of(doc, keep_white, piece);
                 MarkerCopies copies;
                 const std::vector<std::string> general = events_of(doc, keep_white, piece);
-                EXPECT_EQ(general, own) << entry.path().filename() << " keep_white=" << keep_white
-                                        << " piece " << piece << ": "
-                                        << first_difference(general, own);
+                EXPECT_EQ(general, own)
+                    << entry.path().filename() << " keep_white=" << keep_white << " piece " << piece
+                    << ": " << first_difference(general, own);
             }
         }
     }
@@ -72,7 +78,8 @@ TEST(OwnMarkers, CopiesOfTheMarkerTextsGiveTheSameEventsForEveryGoldenDocument) 
 TEST(OwnMarkers, CopiesGiveTheSameEventsForConvertedText) {
     const std::string utf8 =
         "<r><!----><!-->--><!---a--><![CDATA[]]]]><![CDATA[a]b]]c]]]>"
-        "<![CDATA[x\n]\n]]\n]]><!-- " + std::string(3000, 'c') + " --></r>";
+        "<![CDATA[x\n]\n]]\n]]><!-- " +
+        std::string(3000, 'c') + " --></r>";
     std::string utf16le;
     for (char c : utf8) {
         utf16le += c;
