@@ -685,5 +685,5 @@ void XMLParser::settle_run() {
     if (m_run_len == 0) return;
     int length = m_run_len;
     m_run_len = 0;
-    buf_append(m_run_text, length);
+    buf_append_engine_text(m_run_text, length);
 }

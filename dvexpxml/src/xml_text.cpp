@@ -195,14 +195,35 @@ void XMLParser::buf_init(const char* text, int length) {
     m_buf_len = static_cast<int>(n);
 }
 
+namespace {
+
+// Gives a text of `length` bytes in `block` room for `n` bytes more and its
+// NUL; returns the length it will then have. That length must still fit an
+// int; a longer construct cannot be measured and is treated like running
+// out of memory.
+unsigned room_to_append(char*& block, unsigned& capacity, int length, unsigned n) {
+    if (static_cast<long long>(length) + n > INT_MAX) out_of_memory();
+    const unsigned new_len = static_cast<unsigned>(length) + n;
+    block = grow_for_append(block, capacity, new_len + 1);
+    return new_len;
+}
+
+}  // namespace
+
 void XMLParser::buf_append(const char* text, int length) {
     const unsigned n = byte_count(length);
-    // The new length must still fit m_buf_len; a longer construct cannot be
-    // measured and is treated like running out of memory.
-    if (static_cast<long long>(m_buf_len) + n > INT_MAX) out_of_memory();
-    const unsigned new_len = static_cast<unsigned>(m_buf_len) + n;
-    m_buf = grow_for_append(m_buf, m_buf_size, new_len + 1);
+    const unsigned new_len = room_to_append(m_buf, m_buf_size, m_buf_len, n);
     copy_bounded(m_buf + m_buf_len, text, n);
+    m_buf_len = static_cast<int>(new_len);
+    m_buf[m_buf_len] = '\0';
+}
+
+// XML has no NUL character: the engine rejects one, raw or as a reference,
+// in every encoding, so its chunks need no search for one before the copy.
+void XMLParser::buf_append_engine_text(const char* text, int length) {
+    const unsigned n = byte_count(length);
+    const unsigned new_len = room_to_append(m_buf, m_buf_size, m_buf_len, n);
+    if (n != 0) std::memcpy(m_buf + m_buf_len, text, n);
     m_buf_len = static_cast<int>(new_len);
     m_buf[m_buf_len] = '\0';
 }
@@ -225,13 +246,13 @@ int XMLParser::buf_init_trim_leading(const char* text, int length) {
         buf_init(text, length);
         return m_buf_len;
     }
-    // The block grows as buf_init would make it grow; only the copy is spared.
-    // The text before its first NUL is what the trim would read in m_buf.
+    // The block grows as buf_init would make it grow; only the copy of the
+    // dropped bytes is spared, and the search for a NUL (engine text has none).
     const unsigned n = byte_count(length);
     m_buf = static_cast<char*>(ensure_room(m_buf, m_buf_size, 1, n));
     const int white = leading_white(text, static_cast<int>(n), kWholeSet);
     const unsigned kept = n - static_cast<unsigned>(white);
-    copy_bounded(m_buf, text + white, kept);
+    if (kept != 0) std::memcpy(m_buf, text + white, kept);
     m_buf[kept] = '\0';
     m_buf_len = static_cast<int>(kept);
     return m_buf_len;

@@ -268,7 +268,10 @@ private:
 
     // Copies the bytes held in m_run_text to the end of m_buf.
     DVEXPXML_LOCAL void settle_run();
-    // buf_init then buf_trim_leading, without copying the bytes the trim drops.
+    // buf_append for text from the engine, which never holds a NUL byte.
+    DVEXPXML_LOCAL void buf_append_engine_text(const char* text, int length);
+    // buf_init then buf_trim_leading, for text from the engine, without
+    // copying the bytes the trim drops.
     DVEXPXML_LOCAL int buf_init_trim_leading(const char* text, int length);
 };
 
