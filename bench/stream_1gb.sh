@@ -36,6 +36,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/stream_1gb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 doc=$work/$shape-$mib.xml
 "$make_document" "$shape" "$mib" >"$doc"
+# The freshly written document is flushed before anything is timed, so the
+# kernel's write-back does not run during the first runs.
+sync "$doc"
 bytes=$(stat -c %s "$doc")
 
 # GNU time's report of the last timed command: wall, user and system
@@ -46,29 +49,28 @@ run_file() { timed "$xmlevents" "$doc" >/dev/null; }
 run_pipe() { cat "$doc" | timed "$xmlevents" - >/dev/null; }
 run_xmllint() { timed xmllint --stream --noout "$doc"; }
 
-# measure NAME: runs run_NAME REPEAT times and records the fastest run's wall
-# and CPU seconds and the highest peak RSS of all runs.
+# record NAME: runs run_NAME once and keeps the fastest run's wall and CPU
+# seconds and the highest peak RSS of all its runs.
 declare -A wall cpu rss
-measure() {
-  local name=$1 best_wall="" best_cpu="" top_rss=0 w u s m c
-  for _ in $(seq "$repeat"); do
-    "run_$name" || { echo "stream_1gb.sh: run $name failed" >&2; exit 1; }
-    read -r w u s m <"$work/time.txt"
-    c=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
-    if [ -z "$best_wall" ] || awk -v a="$w" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
-      best_wall=$w
-      best_cpu=$c
-    fi
-    [ "$m" -gt "$top_rss" ] && top_rss=$m
-  done
-  wall[$name]=$best_wall
-  cpu[$name]=$best_cpu
-  rss[$name]=$top_rss
+record() {
+  local name=$1 w u s m c
+  "run_$name" || { echo "stream_1gb.sh: run $name failed" >&2; exit 1; }
+  read -r w u s m <"$work/time.txt"
+  c=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
+  if [ -z "${wall[$name]:-}" ] || awk -v a="$w" -v b="${wall[$name]}" 'BEGIN { exit !(a < b) }'; then
+    wall[$name]=$w
+    cpu[$name]=$c
+  fi
+  if [ "$m" -gt "${rss[$name]:-0}" ]; then rss[$name]=$m; fi
 }
 
-measure file
-measure pipe
-measure xmllint
+# The three commands take turns, so that a slower stretch of the machine
+# falls on all of them alike.
+for _ in $(seq "$repeat"); do
+  record file
+  record pipe
+  record xmllint
+done
 
 row() {
   local label=$1 name=$2
