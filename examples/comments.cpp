@@ -22,7 +22,7 @@ namespace {
 
 class CommentExtractor : public XMLParser {
 public:
-    CommentExtractor() : XMLParser(0, 0) {}
+    CommentExtractor() : XMLParser(0, 0) { track_positions(); }
 
     void handle_comment(void*, const char* text) override {
         std::printf("%d:%d comment %s\n", event_line(), event_column(), quoted(text).c_str());

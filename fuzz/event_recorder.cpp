@@ -30,6 +30,7 @@ void check_same_events(const std::vector<std::string>& got,
 EventRecorder::EventRecorder(const char* encoding, int keep_white)
     : XMLParser(encoding, keep_white, 0) {
     set_user_data(this);
+    track_positions();
 }
 
 bool EventRecorder::feed(const std::string& document, const std::vector<size_t>& cuts,

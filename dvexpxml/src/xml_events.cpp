@@ -137,8 +137,11 @@ class XMLEventRoutines {
 public:
     static XMLParser& parser(void* self) { return *static_cast<XMLParser*>(self); }
 
-    // The construct being reported now began where the engine's current event began.
+    // The construct being reported now began where the engine's current event
+    // began. Like every position routine here, it does nothing unless the
+    // owner asked for positions: each query makes the engine count lines.
     static void note_event_position(XMLParser& p) {
+        if (!p.m_track_positions) return;
         p.m_event_line = p.get_current_line_number();
         p.m_event_column = p.get_current_column_number();
     }
@@ -154,6 +157,7 @@ public:
     // the engine has moved past the tag, so it is noted then; any other start
     // tag leaves it to the engine.
     static void note_start_tag_position(XMLParser& p) {
+        if (!p.m_track_positions) return;
         if (surely_not_empty_element(p)) {
             leave_position_to_engine(p);
         } else {
@@ -180,6 +184,7 @@ public:
     // position from the first byte kept makes it independent of how the
     // input was cut into pieces.
     static void note_pending_position(XMLParser& p, const char* chunk, int skipped) {
+        if (!p.m_track_positions) return;
         int line = p.get_current_line_number();
         int column = p.get_current_column_number();
         for (int i = 0; i < skipped; ++i) {
@@ -644,7 +649,8 @@ void XMLParser::handle_end_element_s(void* self, const char* name) {
     }
     // The end of an empty-element tag comes with no bytes of its own: it
     // belongs to the tag, which began where the start event did.
-    if (XML_GetCurrentByteCount(p.m_parser) != 0) R::leave_position_to_engine(p);
+    if (p.m_track_positions && XML_GetCurrentByteCount(p.m_parser) != 0)
+        R::leave_position_to_engine(p);
     p.handle_end_element(p.m_user_data, name);
     p.m_state = STATE_NEUTRAL;
 }

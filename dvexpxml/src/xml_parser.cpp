@@ -170,12 +170,16 @@ void XMLParser::open_scope() {}
 
 void XMLParser::close_scope() {}
 
+void XMLParser::track_positions() { m_track_positions = true; }
+
 int XMLParser::event_line() const {
+    if (!m_track_positions) return 0;
     if (m_event_line != dvexpxml::detail::kPositionFromEngine) return m_event_line;
     return static_cast<int>(XML_GetCurrentLineNumber(m_parser));
 }
 
 int XMLParser::event_column() const {
+    if (!m_track_positions) return 0;
     if (m_event_column != dvexpxml::detail::kPositionFromEngine) return m_event_column;
     return static_cast<int>(XML_GetCurrentColumnNumber(m_parser));
 }

@@ -196,7 +196,10 @@ TEST(HostileLength, MegabyteConstructsArriveWhole) {
 // Where each comment began: event_line() and event_column() during its handler.
 class CommentPositions : public Recorder {
 public:
-    using Recorder::Recorder;
+    explicit CommentPositions(int keep_white = 0, const char* encoding = nullptr)
+        : Recorder(keep_white, encoding) {
+        track_positions();
+    }
 
     std::vector<std::string> positions;
 

@@ -152,7 +152,9 @@ void write_escaped(OutputBuffer& out, const char* text, EventFormat format) {
 
 EventWriter::EventWriter(OutputBuffer& out, const EventWriterOptions& options, const char* encoding,
                          int keep_white)
-    : XMLParser(encoding, keep_white, 0), m_out(out), m_options(options) {}
+    : XMLParser(encoding, keep_white, 0), m_out(out), m_options(options) {
+    if (m_options.positions) track_positions();
+}
 
 void EventWriter::handle_start_element(void*, const char* name, const char** attribs) {
     begin_event("start");

@@ -6,7 +6,8 @@
 //   2. If `defer` was nonzero, call init_handlers() before the first parse();
 //      without it expat only checks the document and no handler is called.
 //   3. Optionally set_user_data(p): every handler receives p first (null by
-//      default). It may be changed between parse() calls.
+//      default). It may be changed between parse() calls. Optionally
+//      track_positions(), for event_line() and event_column().
 //   4. parse(piece, length, 0) for every piece in order, then
 //      parse(last_piece, length, 1); the last piece may be empty. Stop at the
 //      first call that returns 0: the document is then abandoned.
@@ -22,8 +23,8 @@
 // valid only during the call: copy what you keep. Character data is delivered
 // with line ends normalised to LF and references left as written; unless
 // keep-whitespace is set, whitespace-only text is dropped and text is trimmed.
-// During a handler, event_line() and event_column() tell where the construct
-// being delivered began. A handler must never call parse() on, or delete, the
+// After track_positions(), event_line() and event_column() tell during a
+// handler where the construct being delivered began. A handler must never call parse() on, or delete, the
 // parser calling it.
 //
 // Running out of memory while a buffer grows ends the process with status 1.
@@ -101,9 +102,14 @@ public:
     // Does nothing; kept for derived classes that mark scopes.
     void close_scope();
 
-    // Line (from 1) where the construct being delivered began; valid during a handler.
+    // Makes event_line() and event_column() report positions; call before the
+    // first parse(). Off by default: noting where every text began costs time.
+    void track_positions();
+    // Line (from 1) where the construct being delivered began; valid during a
+    // handler; 0 without track_positions().
     int event_line() const;
-    // Column (from 0) where the construct being delivered began; valid during a handler.
+    // Column (from 0) where the construct being delivered began; valid during a
+    // handler; 0 without track_positions().
     int event_column() const;
 
     // Engine-style character-data callback; never registered, does nothing.
@@ -241,6 +247,8 @@ private:
     // Position of the construct being delivered (event_line / event_column).
     int m_event_line = 0;
     int m_event_column = 0;
+    // Whether positions are noted at all (track_positions).
+    bool m_track_positions = false;
     // Position where the construct held in the pending text began.
     int m_pending_line = 0;
     int m_pending_column = 0;
