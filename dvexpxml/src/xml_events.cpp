@@ -95,20 +95,26 @@ __attribute__((noinline)) bool contains(const char* chunk, int length, const cha
     return false;
 }
 
-// Whether a chunk met in a CDATA section surely does not hold the section's
-// closing marker, told without a search. While both section markers are the
-// library's own, the engine cuts the section's content into runs that stop
-// before every "]" and hands "]]>" over as a chunk of its own, so only a
-// chunk that begins with "]" can hold the marker.
-inline bool surely_not_cdata_end(const char* chunk, int length) {
+// While both CDATA markers are the library's own, the engine cuts a section's
+// content into runs that stop before every "]" (a run that begins with "]"
+// never begins with "]]") and hands "]]>" over as a chunk of its own. So a
+// chunk holds the closing marker exactly when it begins with it.
+inline bool own_cdata_markers() {
     using namespace dvexpxml::detail;
-    bool own_markers = lex_cdata_begin == kCdataBegin && lex_cdata_end == kCdataEnd;
-    return own_markers && (length <= 0 || chunk[0] != ']');
+    return lex_cdata_begin == kCdataBegin && lex_cdata_end == kCdataEnd;
+}
+
+// Whether a chunk met in a CDATA section surely does not hold the section's
+// closing marker, told from its first byte.
+inline bool surely_not_cdata_end(const char* chunk, int length) {
+    return own_cdata_markers() && (length <= 0 || chunk[0] != ']');
 }
 
 // Whether a chunk met in a CDATA section holds the section's closing marker.
 inline bool holds_cdata_end(const char* chunk, int length) {
-    return !surely_not_cdata_end(chunk, length) && contains(chunk, length, lex_cdata_end);
+    if (own_cdata_markers())
+        return length >= 3 && chunk[0] == ']' && chunk[1] == ']' && chunk[2] == '>';
+    return contains(chunk, length, lex_cdata_end);
 }
 
 // Whether `text` (of `length` bytes) is a whole construct that opens with
