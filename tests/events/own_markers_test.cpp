@@ -5,16 +5,12 @@
 // the general path. Both must give one stream.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "golden_docs.h"
 #include "recorder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Points the four markers and the whitespace set at copies of their texts
 // while it lives.
@@ -53,24 +49,20 @@ std::vector<std::string> events_of(const std::string& doc, int keep_white, std::
 }
 
 TEST(OwnMarkers, CopiesOfTheMarkerTextsGiveTheSameEventsForEveryGoldenDocument) {
-    int documents = 0;
-    for (const auto& entry : fs::directory_iterator(DVEXPXML_GOLDEN_DIR)) {
-        if (entry.path().extension() != ".xml") continue;
-        ++documents;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string doc(std::istreambuf_iterator<char>(in), {});
+    const std::vector<GoldenDoc> docs = golden_docs();
+    for (const GoldenDoc& golden : docs) {
+        const std::string& doc = golden.bytes;
         for (int keep_white : {0, 1}) {
             for (std::size_t piece : {1, 7, 0}) {
                 const std::vector<std::string> own = events_of(doc, keep_white, piece);
                 MarkerCopies copies;
                 const std::vector<std::string> general = events_of(doc, keep_white, piece);
-                EXPECT_EQ(general, own)
-                    << entry.path().filename() << " keep_white=" << keep_white << " piece " << piece
-                    << ": " << first_difference(general, own);
+                EXPECT_EQ(general, own) << golden.name << " keep_white=" << keep_white << " piece "
+                                        << piece << ": " << first_difference(general, own);
             }
         }
     }
-    EXPECT_GT(documents, 0) << DVEXPXML_GOLDEN_DIR;
+    EXPECT_FALSE(docs.empty()) << DVEXPXML_GOLDEN_DIR;
 }
 
 // Comments and CDATA sections in UTF-16, whose chunks the engine converts

@@ -3,16 +3,12 @@
 // them changes no event.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "golden_docs.h"
 #include "recorder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Records the position every handler is called with, beside the events.
 class PositionProbe : public Recorder {
@@ -61,19 +57,16 @@ private:
 };
 
 TEST(PositionTracking, OffByDefaultGivesZeroAndTheSameEventsForEveryGoldenDocument) {
-    int documents = 0;
-    for (const auto& entry : fs::directory_iterator(DVEXPXML_GOLDEN_DIR)) {
-        if (entry.path().extension() != ".xml") continue;
-        ++documents;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string doc(std::istreambuf_iterator<char>(in), {});
+    const std::vector<GoldenDoc> docs = golden_docs();
+    for (const GoldenDoc& golden : docs) {
+        const std::string& doc = golden.bytes;
         for (int keep_white : {0, 1}) {
             for (std::size_t piece : {1, 0}) {
                 PositionProbe untracked(false, keep_white);
                 PositionProbe tracked(true, keep_white);
                 untracked.feed(doc, piece);
                 tracked.feed(doc, piece);
-                const std::string where = entry.path().filename().string() +
+                const std::string where = golden.name +
                                           " keep_white=" + std::to_string(keep_white) + " piece " +
                                           std::to_string(piece);
                 EXPECT_EQ(untracked.events, tracked.events) << where;
@@ -84,7 +77,7 @@ TEST(PositionTracking, OffByDefaultGivesZeroAndTheSameEventsForEveryGoldenDocume
             }
         }
     }
-    EXPECT_GT(documents, 0) << DVEXPXML_GOLDEN_DIR;
+    EXPECT_FALSE(docs.empty()) << DVEXPXML_GOLDEN_DIR;
 }
 
 }  // namespace

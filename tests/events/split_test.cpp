@@ -1,32 +1,11 @@
 // The event stream does not depend on how the input is cut into parse()
 // pieces: every golden document, cut anywhere, gives the events of the whole.
-#include "recorder.h"
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "golden_docs.h"
+#include "recorder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-struct GoldenDoc {
-    std::string name;
-    std::string bytes;
-};
-
-std::vector<GoldenDoc> golden_docs() {
-    std::vector<GoldenDoc> docs;
-    for (const auto& entry : fs::directory_iterator(DVEXPXML_GOLDEN_DIR)) {
-        if (entry.path().extension() != ".xml") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        docs.push_back({entry.path().stem().string(),
-                        std::string(std::istreambuf_iterator<char>(in), {})});
-    }
-    return docs;
-}
 
 const GoldenDoc& golden(const std::string& name) {
     static const std::vector<GoldenDoc> docs = golden_docs();
@@ -107,7 +86,8 @@ public:
         do {
             std::size_t length = std::min(piece, doc.size() - at);
             bool last = at + length == doc.size();
-            if (XML_Parse(m_parser, doc.data() + at, static_cast<int>(length), last) != XML_STATUS_OK)
+            if (XML_Parse(m_parser, doc.data() + at, static_cast<int>(length), last) !=
+                XML_STATUS_OK)
                 return 0;
             at += length;
         } while (at < doc.size());
