@@ -107,13 +107,16 @@ inline bool own_cdata_markers() {
 // Whether a chunk met in a CDATA section surely does not hold the section's
 // closing marker, told from its first byte.
 inline bool surely_not_cdata_end(const char* chunk, int length) {
-    return own_cdata_markers() && (length <= 0 || chunk[0] != ']');
+    return own_cdata_markers() && (length <= 0 || chunk[0] != dvexpxml::detail::kCdataEnd[0]);
 }
 
 // Whether a chunk met in a CDATA section holds the section's closing marker.
 inline bool holds_cdata_end(const char* chunk, int length) {
-    if (own_cdata_markers())
-        return length >= 3 && chunk[0] == ']' && chunk[1] == ']' && chunk[2] == '>';
+    using dvexpxml::detail::kCdataEnd;
+    if (own_cdata_markers()) {
+        const int end_bytes = sizeof kCdataEnd - 1;
+        return length >= end_bytes && std::memcmp(chunk, kCdataEnd, end_bytes) == 0;
+    }
     return contains(chunk, length, lex_cdata_end);
 }
 
@@ -280,8 +283,7 @@ public:
         if (length < 0 || p.m_buf_size <= static_cast<unsigned>(length)) return false;
         if (lex_xml_whiteset != dvexpxml::detail::kDefaultWhiteset) return false;
         for (int i = 0; i < length; ++i) {
-            const char c = chunk[i];
-            if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return false;
+            if (!dvexpxml::detail::is_default_white(chunk[i])) return false;
         }
         return !may_begin_with_marker(chunk, length);
     }

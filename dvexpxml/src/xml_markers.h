@@ -8,10 +8,13 @@
 namespace dvexpxml::detail {
 
 extern const char kDefaultWhiteset[5];  // "\r\n\t ", what lex_xml_whiteset points to
-extern const char kCdataBegin[10];   // "<![CDATA["
-extern const char kCdataEnd[4];      // "]]>"
-extern const char kCommentBegin[5];  // "<!--"
-extern const char kCommentEnd[4];    // "-->"
+extern const char kCdataBegin[10];      // "<![CDATA["
+extern const char kCdataEnd[4];         // "]]>"
+extern const char kCommentBegin[5];     // "<!--"
+extern const char kCommentEnd[4];       // "-->"
+
+// Whether `c` is one of the four bytes of kDefaultWhiteset.
+inline bool is_default_white(char c) { return c == '\r' || c == '\n' || c == '\t' || c == ' '; }
 
 }  // namespace dvexpxml::detail
 

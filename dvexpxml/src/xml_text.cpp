@@ -52,8 +52,7 @@ const char lex_docelem_begin[] = "<!";
 // can rewrite, four comparisons answer without walking the set.
 bool in_whiteset(char c, int max_bytes) {
     const char* set = lex_xml_whiteset;
-    if (set == kDefaultWhiteset && max_bytes >= 4)
-        return c == '\r' || c == '\n' || c == '\t' || c == ' ';
+    if (set == kDefaultWhiteset && max_bytes >= 4) return dvexpxml::detail::is_default_white(c);
     for (int i = 0; i < max_bytes && set[i] != '\0'; ++i) {
         if (set[i] == c) return true;
     }

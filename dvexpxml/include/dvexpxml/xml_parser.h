@@ -24,8 +24,8 @@
 // with line ends normalised to LF and references left as written; unless
 // keep-whitespace is set, whitespace-only text is dropped and text is trimmed.
 // After track_positions(), event_line() and event_column() tell during a
-// handler where the construct being delivered began. A handler must never call parse() on, or delete, the
-// parser calling it.
+// handler where the construct being delivered began. A handler must never
+// call parse() on, or delete, the parser calling it.
 //
 // Running out of memory while a buffer grows ends the process with status 1.
 #ifndef DVEXPXML_XML_PARSER_H
