@@ -1,30 +1,23 @@
 // Running out of memory while a block grows, and a construct too long for an
 // int length, end the process with status 1 and print nothing.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <functional>
 #include <string>
 
-#include "../allocation_refusal.h"
+#include "dvexpxml_test/allocation_refusal.h"
 #include "parser_probe.h"
 
 namespace {
 
-const int kHugeLength = 1 << 30;  // far above what the lowered limit allows
+using dvexpxml_test::cap_address_space_above_use;
+using dvexpxml_test::kAddressSanitizer;
+using dvexpxml_test::kNothingPrinted;
+using dvexpxml_test::refuse_large_blocks_in_death_tests;
 
-// Address space in use now, from /proc/self/statm (in pages).
-rlim_t address_space_in_use() {
-    unsigned long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return 0;
-    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
+const int kHugeLength = 1 << 30;  // far above what the lowered limit allows
 
 // Runs in the death-test child: caps its address space a little above what
 // it uses, so that a large growth really is refused, then grows. (Under the
@@ -35,10 +28,7 @@ void grow_under_a_tight_limit(const std::function<void(Probe&)>& grow) {
         grow(p);
         std::_Exit(4);
     }
-    const rlim_t in_use = address_space_in_use();
-    if (in_use == 0) std::_Exit(2);
-    const rlimit limit{in_use + (64u << 20), in_use + (64u << 20)};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    if (!cap_address_space_above_use(64)) std::_Exit(3);
     grow(p);
     std::_Exit(4);  // the growth went through: not what the test expects
 }
@@ -79,11 +69,7 @@ void append_when_only_the_exact_room_is_left() {
     Probe p;
     const std::string text(48u << 20, 't');  // 96 MiB doubled: above either cap
     p.set_text(text);
-    if (!kAddressSanitizer) {
-        const rlim_t in_use = address_space_in_use();
-        const rlimit limit{in_use + (16u << 20), in_use + (16u << 20)};
-        if (in_use == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
-    }
+    if (!kAddressSanitizer && !cap_address_space_above_use(16)) std::_Exit(3);
     p.buf_append("ab", 2);
     const bool exact = p.m_buf_size == text.size() + 3 &&
                        p.m_buf_len == static_cast<int>(text.size()) + 2 &&

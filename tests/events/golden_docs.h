@@ -3,25 +3,31 @@
 #ifndef DVEXPXML_TESTS_EVENTS_GOLDEN_DOCS_H
 #define DVEXPXML_TESTS_EVENTS_GOLDEN_DOCS_H
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "test_paths.h"
+
 struct GoldenDoc {
     std::string name;   // file name without ".xml"
     std::string bytes;  // the document as stored
 };
 
-// Every golden document, read from DVEXPXML_GOLDEN_DIR.
+// Every golden document in test_paths::golden_dir, sorted by name so that
+// failures are reported in the same order on every machine.
 inline std::vector<GoldenDoc> golden_docs() {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(test_paths::golden_dir))
+        if (entry.path().extension() == ".xml") paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
     std::vector<GoldenDoc> docs;
-    for (const auto& entry : std::filesystem::directory_iterator(DVEXPXML_GOLDEN_DIR)) {
-        if (entry.path().extension() != ".xml") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        docs.push_back(
-            {entry.path().stem().string(), std::string(std::istreambuf_iterator<char>(in), {})});
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        docs.push_back({path.stem().string(), std::string(std::istreambuf_iterator<char>(in), {})});
     }
     return docs;
 }

@@ -62,7 +62,7 @@ TEST(OwnMarkers, CopiesOfTheMarkerTextsGiveTheSameEventsForEveryGoldenDocument) 
             }
         }
     }
-    EXPECT_FALSE(docs.empty()) << DVEXPXML_GOLDEN_DIR;
+    EXPECT_FALSE(docs.empty()) << test_paths::golden_dir;
 }
 
 // Comments and CDATA sections in UTF-16, whose chunks the engine converts

@@ -77,7 +77,7 @@ TEST(PositionTracking, OffByDefaultGivesZeroAndTheSameEventsForEveryGoldenDocume
             }
         }
     }
-    EXPECT_FALSE(docs.empty()) << DVEXPXML_GOLDEN_DIR;
+    EXPECT_FALSE(docs.empty()) << test_paths::golden_dir;
 }
 
 }  // namespace

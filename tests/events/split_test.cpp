@@ -28,7 +28,7 @@ std::vector<std::string> events_cut(const std::string& doc, int keep_white,
 }
 
 TEST(GoldenSplits, DirectoryHoldsTheDocuments) {
-    EXPECT_FALSE(golden_docs().empty()) << DVEXPXML_GOLDEN_DIR;
+    EXPECT_FALSE(golden_docs().empty()) << test_paths::golden_dir;
 }
 
 TEST(GoldenSplits, EveryCutIntoTwoPiecesGivesTheEventsOfTheWhole) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,70 +11,29 @@
 #include <utility>
 
 #include "process_limit.h"
-
-extern char** environ;
+#include "test_paths.h"
 
 const LauncherUnderTest kLaunchersUnderTest[2] = {
-    {"utf16be", UDRAVNDIFFMRGUTF16BE_PATH, "utf-16be"},
-    {"utf32le", UDRAVNDIFFMRGUTF32LE_PATH, "utf-32le"},
+    {"utf16be", test_paths::udravndiffmrgutf16be, "utf-16be"},
+    {"utf32le", test_paths::udravndiffmrgutf32le, "utf-32le"},
 };
 
 namespace {
 
-constexpr int kChildSetupFailed = 121;  // the test's own child could not become the launcher
-
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-bool is_variable(const char* entry, const char* name) {
-    const std::size_t length = std::strlen(name);
-    return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
-}
-
-// The test's environment without the variables this run sets itself.
-std::vector<std::string> inherited_environment() {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry; ++entry)
-        if (!is_variable(*entry, "NORVO_INSTALL_DIR") &&
-            std::strncmp(*entry, "FAKE_TOOL_", 10) != 0)
-            entries.emplace_back(*entry);
-    return entries;
 }
 
 // A run without process creation must not end in the sanitizer's leak check, which needs a
 // helper process of its own.
 void disable_leak_check(std::vector<std::string>& environment) {
     for (std::string& entry : environment)
-        if (is_variable(entry.c_str(), "ASAN_OPTIONS")) {
+        if (entry.compare(0, 13, "ASAN_OPTIONS=") == 0) {
             entry += ":detect_leaks=0";
             return;
         }
     environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
 }
-
-std::vector<char*> null_terminated(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& text : strings) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-int open_for_output(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail("open " + path);
-    return fd;
-}
-
-// What the child does between fork and exec, prepared beforehand.
-struct ChildSetup {
-    const LaunchOptions* options;
-    int out_fd;
-    int err_fd;
-    int ready_fd;
-    char** argv;
-    char** envp;
-};
 
 void set_terminal_signals(void (*handler)(int)) {
     struct sigaction action {};
@@ -85,22 +43,12 @@ void set_terminal_signals(void (*handler)(int)) {
     sigaction(SIGQUIT, &action, nullptr);
 }
 
-// Async-signal-safe calls only.
-[[noreturn]] void become_launcher(const ChildSetup& setup) {
-    const LaunchOptions& options = *setup.options;
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+// In the child just before it becomes the launcher: async-signal-safe calls only.
+bool prepare_launcher(const void* context) {
+    const LaunchOptions& options = *static_cast<const LaunchOptions*>(context);
     set_terminal_signals(options.start_with_terminal_signals_ignored ? SIG_IGN : SIG_DFL);
-    const int null_fd = open("/dev/null", O_RDONLY);
-    const bool ready = null_fd >= 0 && dup2(null_fd, 0) == 0 && dup2(setup.out_fd, 1) == 1 &&
-                       dup2(setup.err_fd, 2) == 2 &&
-                       (setup.ready_fd < 0 || fcntl(setup.ready_fd, F_SETFD, 0) == 0) &&
-                       (!options.own_process_group || setpgid(0, 0) == 0) &&
-                       (options.working_dir.empty() || chdir(options.working_dir.c_str()) == 0) &&
-                       (!options.forbid_new_processes || forbid_new_processes());
-    if (ready) execve(setup.argv[0], setup.argv, setup.envp);
-    _exit(kChildSetupFailed);
+    return (!options.own_process_group || setpgid(0, 0) == 0) &&
+           (!options.forbid_new_processes || forbid_new_processes());
 }
 
 std::vector<std::string> split_at_nul(const std::string& record) {
@@ -117,48 +65,47 @@ void install_fake_tool(const std::string& install_dir) {
     const std::string bin = install_dir + "/bin";
     if (mkdir(bin.c_str(), 0755) != 0 && errno != EEXIST) fail("mkdir " + bin);
     const std::string tool = bin + "/udravndiffmrg";
-    if (symlink(FAKE_TOOL_PATH, tool.c_str()) != 0) fail("symlink " + tool);
+    if (symlink(test_paths::launcher_fake_tool, tool.c_str()) != 0) fail("symlink " + tool);
 }
 
 LauncherProcess::LauncherProcess(const LaunchOptions& options) {
-    std::vector<std::string> argv_strings{options.launcher};
-    argv_strings.insert(argv_strings.end(), options.arguments.begin(), options.arguments.end());
-    std::vector<std::string> env_strings = inherited_environment();
-    if (options.install_dir) env_strings.push_back("NORVO_INSTALL_DIR=" + *options.install_dir);
-    env_strings.push_back("FAKE_TOOL_RECORD=" + m_files.at("arguments"));
-    env_strings.push_back("FAKE_TOOL_CONDITIONS=" + m_files.at("conditions"));
-    env_strings.push_back("FAKE_TOOL_EXIT=" + std::to_string(options.tool_exit));
-    env_strings.push_back("FAKE_TOOL_SIGNAL=" + std::to_string(options.tool_signal));
-    if (options.forbid_new_processes) disable_leak_check(env_strings);
+    dvexpxml_test::ChildSpec spec;
+    spec.argv = {options.launcher};
+    spec.argv.insert(spec.argv.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::string> environment =
+        dvexpxml_test::environment_without({"NORVO_INSTALL_DIR=", "FAKE_TOOL_"});
+    if (options.install_dir) environment.push_back("NORVO_INSTALL_DIR=" + *options.install_dir);
+    environment.push_back("FAKE_TOOL_RECORD=" + m_files.at("arguments"));
+    environment.push_back("FAKE_TOOL_CONDITIONS=" + m_files.at("conditions"));
+    environment.push_back("FAKE_TOOL_EXIT=" + std::to_string(options.tool_exit));
+    environment.push_back("FAKE_TOOL_SIGNAL=" + std::to_string(options.tool_signal));
+    if (options.forbid_new_processes) disable_leak_check(environment);
 
     int ready_pipe[2] = {-1, -1};
     if (options.tool_waits) {
         if (pipe2(ready_pipe, O_CLOEXEC) != 0) fail("pipe2");
-        env_strings.push_back("FAKE_TOOL_READY_FD=" + std::to_string(ready_pipe[1]));
+        environment.push_back("FAKE_TOOL_READY_FD=" + std::to_string(ready_pipe[1]));
+        spec.kept_fds.push_back(ready_pipe[1]);
     }
-    std::vector<char*> argv = null_terminated(argv_strings);
-    std::vector<char*> envp = null_terminated(env_strings);
-    const ChildSetup setup{&options,
-                           open_for_output(m_files.at("stdout")),
-                           open_for_output(m_files.at("stderr")),
-                           ready_pipe[1],
-                           argv.data(),
-                           envp.data()};
-    m_pid = fork();
-    if (m_pid == 0) become_launcher(setup);
-    close(setup.out_fd);
-    close(setup.err_fd);
-    if (ready_pipe[1] >= 0) close(ready_pipe[1]);
     m_ready_fd = ready_pipe[0];
-    if (m_pid < 0) fail("fork");
+    spec.environment = std::move(environment);
+    spec.working_dir = options.working_dir;
+    spec.stdout_path = m_files.at("stdout");
+    spec.stderr_path = m_files.at("stderr");
+    spec.prepare = prepare_launcher;
+    spec.prepare_context = &options;
+    try {
+        m_child.emplace(spec);
+    } catch (...) {
+        if (ready_pipe[1] >= 0) close(ready_pipe[1]);
+        throw;
+    }
+    if (ready_pipe[1] >= 0) close(ready_pipe[1]);
 }
 
 LauncherProcess::~LauncherProcess() {
     if (m_tool_pid > 0) kill(m_tool_pid, SIGKILL);
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-    }
+    m_child.reset();  // kills and collects a launcher still running
     if (m_ready_fd >= 0) close(m_ready_fd);
 }
 
@@ -176,15 +123,12 @@ pid_t LauncherProcess::wait_for_tool() {
 }
 
 LaunchOutcome LauncherProcess::finish() {
-    int wait_status = 0;
-    while (waitpid(m_pid, &wait_status, 0) < 0)
-        if (errno != EINTR) fail("waitpid");
-    m_pid = -1;
+    const dvexpxml_test::ChildEnd end = m_child->wait();
     // A launcher that exited has collected its tool; one that was killed may have left it.
-    if (WIFEXITED(wait_status)) m_tool_pid = -1;
+    if (end.exited) m_tool_pid = -1;
     LaunchOutcome outcome;
-    outcome.exited = WIFEXITED(wait_status);
-    outcome.status = outcome.exited ? WEXITSTATUS(wait_status) : WTERMSIG(wait_status);
+    outcome.exited = end.exited;
+    outcome.status = end.code;
     read_whole_file(m_files.at("stdout"), outcome.out);
     read_whole_file(m_files.at("stderr"), outcome.err);
     std::string record;

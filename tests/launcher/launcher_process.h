@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "dvexpxml_test/child_process.h"
+#include "dvexpxml_test/scratch_dir.h"
+
+// The launcher's tests install the fake tool in scratch directories.
+using dvexpxml_test::read_whole_file;
+using dvexpxml_test::ScratchDir;
 
 // One of the programs under test.
 struct LauncherUnderTest {
@@ -55,7 +60,7 @@ public:
     LauncherProcess(const LauncherProcess&) = delete;
     LauncherProcess& operator=(const LauncherProcess&) = delete;
 
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const { return m_child ? m_child->pid() : -1; }
     // With tool_waits: blocks until the tool has recorded its arguments and returns its pid;
     // -1 when it ended, or never started, without announcing itself.
     pid_t wait_for_tool();
@@ -64,9 +69,9 @@ public:
 
 private:
     ScratchDir m_files{"dvexpxml-launcher-run"};
-    pid_t m_pid = -1;
+    int m_ready_fd = -1;  // the reading end of the tool's announcement pipe
+    std::optional<dvexpxml_test::ChildProcess> m_child;
     pid_t m_tool_pid = -1;
-    int m_ready_fd = -1;
 };
 
 // Options to run `launcher` with `arguments` and NORVO_INSTALL_DIR set to `install_dir`.

@@ -9,6 +9,7 @@
 
 #include "launcher_process.h"
 #include "process_limit.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ const UnrunnableToolCase kUnrunnableTools[] = {
     {"not executable",
      [](const ScratchDir& dir) {
          std::string program;
-         read_whole_file(FAKE_TOOL_PATH, program);
+         read_whole_file(test_paths::launcher_fake_tool, program);
          dir.make_dirs("bin");
          dir.write_file("bin/udravndiffmrg", program, 0644);
      }},

@@ -82,11 +82,11 @@ TEST(FinalPiece, EmptyFinalCallGivesTheSameEvents) {
     for (EventFormat format : {EventFormat::text, EventFormat::jsonl}) {
         options.format = format;
         for (const char* doc : kDocuments) {
-            dir.write("doc.xml", doc);
+            dir.write_file("doc.xml", doc);
             std::size_t whole = std::string(doc).size() + 1;
             for (std::size_t piece : {std::size_t{1}, std::size_t{7}, whole}) {
                 for (int keep_white : {0, 1}) {
-                    Outcome last = fed_by_feeder(dir.file("doc.xml"), piece, options, keep_white);
+                    Outcome last = fed_by_feeder(dir.at("doc.xml"), piece, options, keep_white);
                     Outcome extra = fed_with_empty_final(doc, piece, options, keep_white);
                     EXPECT_EQ(last.events, extra.events) << doc << " pieces " << piece;
                     EXPECT_EQ(last.well_formed, extra.well_formed) << doc << " pieces " << piece;

@@ -146,7 +146,7 @@ struct JsonlCase {
 
 TEST(Jsonl, SaysWhatTheTextLineSays) {
     ScratchDir dir;
-    dir.write("doc.xml", kEveryConstruct);
+    dir.write_file("doc.xml", kEveryConstruct);
     const JsonlCase cases[] = {
         {{}, false},
         {{"-w"}, false},

@@ -177,7 +177,7 @@ void expect_positions_point_at_constructs(const std::string& doc, const std::str
 TEST(Positions, SameForEveryPieceSizeAndAtEachConstruct) {
     ScratchDir dir;
     const std::string doc = long_document();
-    dir.write("long.xml", doc);
+    dir.write_file("long.xml", doc);
     for (const char* whitespace : {"", "-w"}) {
         std::vector<std::string> args = {"--positions", "long.xml"};
         if (*whitespace) args.push_back(whitespace);

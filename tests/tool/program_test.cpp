@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "test_paths.h"
 #include "tool_process.h"
 
 namespace {
@@ -42,8 +43,8 @@ const char kTryHelp[] = "Try 'xmlevents --help' for more information.\n";
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const Fixture& f : kFixtures) m_dir.write(f.name, f.bytes);
-        m_dir.make_dir("folder");
+        for (const Fixture& f : kFixtures) m_dir.write_file(f.name, f.bytes);
+        m_dir.make_dirs("folder");
     }
 
     ToolRun run(const std::vector<std::string>& args, const std::string& stdin_bytes = "") {
@@ -185,7 +186,7 @@ TEST_F(ProgramTest, PieceSizeNeverChangesTheOutput) {
     for (int i = 0; i < 300; ++i) {
         long_text += "line " + std::to_string(i) + " &amp; caf\xc3\xa9 \xf0\x9f\x98\x80\r\n";
     }
-    m_dir.write("long.xml",
+    m_dir.write_file("long.xml",
                 "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r a=\"1\">" +
                     long_text + "<![CDATA[" + long_text + "]]><!--" + long_text + "--><?p " +
                     long_text + "?><e/>" + long_text + "</r>\n");
@@ -293,7 +294,7 @@ TEST_F(ProgramTest, HelpHasUsageOptionsAndExitStatus) {
 
 // Every long option the help names is documented in the manual page too.
 TEST_F(ProgramTest, ManualPageDocumentsEveryOption) {
-    std::ifstream in(XMLEVENTS_MAN_PAGE);
+    std::ifstream in(test_paths::xmlevents_man_page);
     std::ostringstream page;
     page << in.rdbuf();
     ASSERT_FALSE(page.str().empty());
@@ -314,7 +315,7 @@ TEST_F(ProgramTest, ManualPageDocumentsEveryOption) {
 
 // The lines of the manual page's .nf/.fi blocks, roff escapes undone.
 std::vector<std::string> manual_blocks() {
-    std::ifstream in(XMLEVENTS_MAN_PAGE);
+    std::ifstream in(test_paths::xmlevents_man_page);
     std::vector<std::string> blocks;
     bool inside = false;
     for (std::string line; std::getline(in, line);) {

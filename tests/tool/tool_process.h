@@ -7,25 +7,10 @@
 #include <string>
 #include <vector>
 
-// A fresh directory under $TMPDIR (or /tmp), removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+#include "dvexpxml_test/scratch_dir.h"
 
-    const std::string& path() const { return m_path; }
-    // The absolute path of `name` inside the directory.
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-    // Creates or replaces the file `name` with `bytes`.
-    void write(const std::string& name, const std::string& bytes) const;
-    // Creates the directory `name`.
-    void make_dir(const std::string& name) const;
-
-private:
-    std::string m_path;
-};
+// The tool's tests keep their documents in scratch directories.
+using dvexpxml_test::ScratchDir;
 
 // How one run of the program ended.
 struct ToolRun {

@@ -2,22 +2,32 @@
 // comes from SOURCE_DATE_EPOCH when that is set, so a rebuild gives the same stamps.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "dvexpxml_test/child_process.h"
+#include "dvexpxml_test/scratch_dir.h"
+#include "test_paths.h"
+
 namespace {
 
-// The date the script prints with SOURCE_DATE_EPOCH set to `epoch`.
+using dvexpxml_test::ChildSpec;
+using dvexpxml_test::file_bytes;
+using dvexpxml_test::ScratchDir;
+
+// The date the script prints (on standard error, as CMake's message() does, or
+// standard output) with SOURCE_DATE_EPOCH set to `epoch`.
 std::string script_date(const std::string& epoch) {
-    const std::string command =
-        "SOURCE_DATE_EPOCH=" + epoch + " '" CMAKE_COMMAND_PATH "' -P '" BUILD_DATE_SCRIPT "' 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "(popen failed)";
-    std::string output;
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe)) output += chunk;
-    pclose(pipe);
+    ScratchDir capture("dvexpxml-build-date");
+    ChildSpec spec;
+    spec.argv = {test_paths::cmake, "-P", test_paths::build_date_script};
+    spec.environment = dvexpxml_test::environment_without({"SOURCE_DATE_EPOCH="});
+    spec.environment->push_back("SOURCE_DATE_EPOCH=" + epoch);
+    spec.stdout_path = capture.at("stdout");
+    spec.stderr_path = capture.at("stderr");
+    const dvexpxml_test::ChildEnd end = dvexpxml_test::run_child(spec);
+    std::string output = file_bytes(spec.stdout_path) + file_bytes(spec.stderr_path);
+    if (!end.exited || end.code != 0) return "(cmake -P failed) " + output;
     if (!output.empty() && output.back() == '\n') output.pop_back();
     return output;
 }

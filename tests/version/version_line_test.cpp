@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 
+#include "test_paths.h"
+
 namespace {
 
 constexpr std::size_t kNameWidth = 33;
@@ -29,7 +31,12 @@ const StampInputs kVariantInputs[] = {
     {"a_component_name_well_beyond_thirty_three_columns", R"(beta "2" \ x)"},
     {"commented_component", "release candidate"},
 };
-const char* const kVariantPaths[] = {STAMP_VARIANT_PATHS};
+const char* const kVariantPaths[] = {
+    test_paths::version_stamp_variant_0,
+    test_paths::version_stamp_variant_1,
+    test_paths::version_stamp_variant_2,
+    test_paths::version_stamp_variant_3,
+};
 
 // What one stamped deliverable offers.
 struct Stamp {
@@ -130,8 +137,9 @@ TEST_P(VersionLine, EndsWithTheDateInParenthesesAndOneLineFeed) {
     EXPECT_TRUE(is_asctime_date(line.substr(line.size() - kDateLength - 2, kDateLength))) << line;
 }
 
+// Each case is named after the component name it was stamped with.
 INSTANTIATE_TEST_SUITE_P(StampInputs, VersionLine, testing::Range(0, 4),
-                         [](const auto& info) { return "variant" + std::to_string(info.param); });
+                         [](const auto& info) { return kVariantInputs[info.param].name; });
 
 TEST(LibraryVersionLine, ReleaseStartsInColumn35AndTheLineFitsItsBuffer) {
     char buffer[LIBDVEXPXML_VERID_BUFFER_SIZE];

@@ -1,16 +1,19 @@
-// A fresh directory under $TMPDIR (or /tmp) for one test, removed with everything in it.
-// Each gets a unique name, so tests can run side by side.
-#ifndef DVEXPXML_TESTS_LAUNCHER_SCRATCH_DIR_H
-#define DVEXPXML_TESTS_LAUNCHER_SCRATCH_DIR_H
+// A fresh directory under $TMPDIR (or /tmp) for one test, removed with everything in it,
+// and the few file operations tests do inside it. Each directory gets a unique name, so
+// tests can run side by side.
+#ifndef DVEXPXML_TEST_SCRATCH_DIR_H
+#define DVEXPXML_TEST_SCRATCH_DIR_H
 
 #include <sys/types.h>
 
 #include <string>
 
+namespace dvexpxml_test {
+
 class ScratchDir {
 public:
     // `label` becomes part of the directory's name (it may hold blanks).
-    explicit ScratchDir(const std::string& label = "dvexpxml-launcher");
+    explicit ScratchDir(const std::string& label = "dvexpxml-test");
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -35,4 +38,9 @@ private:
 // The whole content of the file at `path`; false when it cannot be read.
 bool read_whole_file(const std::string& path, std::string& content);
 
-#endif  // DVEXPXML_TESTS_LAUNCHER_SCRATCH_DIR_H
+// The whole content of the file at `path`; empty when it cannot be read.
+std::string file_bytes(const std::string& path);
+
+}  // namespace dvexpxml_test
+
+#endif  // DVEXPXML_TEST_SCRATCH_DIR_H

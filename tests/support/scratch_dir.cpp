@@ -1,4 +1,4 @@
-#include "scratch_dir.h"
+#include "dvexpxml_test/scratch_dir.h"
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace dvexpxml_test {
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
@@ -74,3 +75,11 @@ bool read_whole_file(const std::string& path, std::string& content) {
     content = bytes.str();
     return true;
 }
+
+std::string file_bytes(const std::string& path) {
+    std::string content;
+    read_whole_file(path, content);
+    return content;
+}
+
+}  // namespace dvexpxml_test

@@ -1,0 +1,82 @@
+# How a test program is built and registered with CTest.
+#
+# dvexpxml_gtest(<name> SOURCES <files...> [LIBS <targets...>]
+#                [PROGRAMS <targets...>] [FILES <identifier>=<path>...])
+#
+# One GoogleTest program, linked with the library, GoogleTest's main and the
+# shared test support (tests/support), its cases registered with CTest one by
+# one. Every case's name starts with the test area, the name of the directory
+# under tests/ that registers it (tests/events -> "events."), so that
+# `ctest -R '^events\.'` runs one area. Parameterised cases are named by their
+# suite's name generator alone (no "# GetParam() = ..." tails).
+#
+# The paths of the built programs (PROGRAMS: targets, built before the test)
+# and of other files the test reads (FILES) reach the test in one generated
+# header, "test_paths.h", as constants of namespace test_paths named after the
+# target or identifier:   PROGRAMS xmlevents  ->  test_paths::xmlevents
+include(GoogleTest)
+
+# The test area of the calling directory: its name under tests/.
+function(dvexpxml_test_area out_var)
+  file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "/.*" "" area "${relative}")
+  if(area STREQUAL "" OR area MATCHES "^\\.\\.")
+    message(FATAL_ERROR "dvexpxml_gtest is for directories under tests/, not ${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  set(${out_var} "${area}" PARENT_SCOPE)
+endfunction()
+
+# Text as the body of a C string literal.
+function(_dvexpxml_test_c_string out_var text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes <name>'s test_paths.h and puts it on the program's include path.
+function(_dvexpxml_test_paths name)
+  cmake_parse_arguments(ARG "" "" "PROGRAMS;FILES" ${ARGN})
+  set(constants "")
+  foreach(program IN LISTS ARG_PROGRAMS)
+    if(NOT program MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+      message(FATAL_ERROR "dvexpxml_gtest(${name}): PROGRAMS ${program} is not a C++ identifier")
+    endif()
+    string(APPEND constants "constexpr const char ${program}[] = \"$<TARGET_FILE:${program}>\";\n")
+    add_dependencies(${name} ${program})
+  endforeach()
+  foreach(entry IN LISTS ARG_FILES)
+    if(NOT entry MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=(.+)$")
+      message(FATAL_ERROR "dvexpxml_gtest(${name}): FILES ${entry} is not <identifier>=<path>")
+    endif()
+    _dvexpxml_test_c_string(path "${CMAKE_MATCH_2}")
+    string(APPEND constants "constexpr const char ${CMAKE_MATCH_1}[] = \"${path}\";\n")
+  endforeach()
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}_paths")
+  file(GENERATE OUTPUT "${dir}/test_paths.h" CONTENT
+"// The programs and files ${name} uses. Written by CMake (dvexpxml_gtest): do not edit.
+#ifndef DVEXPXML_TEST_PATHS_H
+#define DVEXPXML_TEST_PATHS_H
+
+namespace test_paths {
+${constants}}  // namespace test_paths
+
+#endif  // DVEXPXML_TEST_PATHS_H
+")
+  target_include_directories(${name} PRIVATE "${dir}")
+endfunction()
+
+function(dvexpxml_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROGRAMS;FILES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE
+    dvexpxml::dvexpxml dvexpxml_test_support GTest::gtest GTest::gtest_main ${ARG_LIBS})
+  dvexpxml_warnings(${name})
+  if(ARG_PROGRAMS OR ARG_FILES)
+    _dvexpxml_test_paths(${name} PROGRAMS ${ARG_PROGRAMS} FILES ${ARG_FILES})
+  endif()
+  dvexpxml_test_area(area)
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${area}."
+    NO_PRETTY_VALUES
+    DISCOVERY_MODE PRE_TEST)
+endfunction()
