@@ -15,6 +15,7 @@
 # header, "test_paths.h", as constants of namespace test_paths named after the
 # target or identifier:   PROGRAMS xmlevents  ->  test_paths::xmlevents
 include(GoogleTest)
+include(DvexpxmlCString)
 
 # The test area of the calling directory: its name under tests/.
 function(dvexpxml_test_area out_var)
@@ -24,13 +25,6 @@ function(dvexpxml_test_area out_var)
     message(FATAL_ERROR "dvexpxml_gtest is for directories under tests/, not ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   set(${out_var} "${area}" PARENT_SCOPE)
-endfunction()
-
-# Text as the body of a C string literal.
-function(_dvexpxml_test_c_string out_var text)
-  string(REPLACE "\\" "\\\\" text "${text}")
-  string(REPLACE "\"" "\\\"" text "${text}")
-  set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
 # Writes <name>'s test_paths.h and puts it on the program's include path.
@@ -48,7 +42,7 @@ function(_dvexpxml_test_paths name)
     if(NOT entry MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=(.+)$")
       message(FATAL_ERROR "dvexpxml_gtest(${name}): FILES ${entry} is not <identifier>=<path>")
     endif()
-    _dvexpxml_test_c_string(path "${CMAKE_MATCH_2}")
+    dvexpxml_c_string(path "${CMAKE_MATCH_2}")
     string(APPEND constants "constexpr const char ${CMAKE_MATCH_1}[] = \"${path}\";\n")
   endforeach()
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}_paths")

@@ -1,16 +1,11 @@
-# The version stamp compiled into every deliverable.
-include(${CMAKE_CURRENT_LIST_DIR}/build_date.cmake)
+# The version stamp compiled into every deliverable (its sources in version/).
+include_guard(GLOBAL)
+include(DvexpxmlBuildDate)
+include(DvexpxmlCString)
 
 # One date for every deliverable of this build, taken when CMake configures it.
 dvexpxml_build_date(_dvexpxml_build_date)
 set_property(GLOBAL PROPERTY DVEXPXML_BUILD_DATE "${_dvexpxml_build_date}")
-
-# Text as the body of a C string literal.
-function(_dvexpxml_c_string out_var text)
-  string(REPLACE "\\" "\\\\" text "${text}")
-  string(REPLACE "\"" "\\\"" text "${text}")
-  set(${out_var} "${text}" PARENT_SCOPE)
-endfunction()
 
 # dvexpxml_stamp_version(<target> COMPONENT <name> [COMMENT <text>])
 # Compiles the version stamp into <target>: the functions <name>_print_verid
@@ -37,13 +32,13 @@ function(dvexpxml_stamp_version target)
   set(VERID_SYMBOL ${ARG_COMPONENT})
   set(VERID_NAME ${ARG_COMPONENT})
   set(VERID_RELEASE ${dvexpxml_VERSION})
-  _dvexpxml_c_string(VERID_COMMENT "${ARG_COMMENT}")
+  dvexpxml_c_string(VERID_COMMENT "${ARG_COMMENT}")
   get_property(VERID_DATE GLOBAL PROPERTY DVEXPXML_BUILD_DATE)
 
   set(inputs_dir ${CMAKE_CURRENT_BINARY_DIR}/verid/${target})
-  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/version_inputs.h.in
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../version/version_inputs.h.in
                  ${inputs_dir}/version_inputs.h @ONLY)
-  target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/version_id.cpp)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../version/version_id.cpp)
   target_include_directories(${target} PRIVATE ${inputs_dir})
   target_link_libraries(${target} PRIVATE norvo)
 

@@ -13,7 +13,7 @@ function(dvexpxml_build_date out_var)
   set(${out_var} "${date}" PARENT_SCOPE)
 endfunction()
 
-# Run as a script (cmake -P build_date.cmake), prints the date: the tests
+# Run as a script (cmake -P DvexpxmlBuildDate.cmake), prints the date: the tests
 # compare it with asctime().
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   dvexpxml_build_date(date)

@@ -1,0 +1,23 @@
+# Every option and setting of this build, in one place (-D<name>=<value>).
+
+# What is built. Tests and examples by default only when this is the top-level project,
+# not when it is pulled into another with add_subdirectory.
+option(DVEXPXML_TESTS "Build the tests" ${PROJECT_IS_TOP_LEVEL})
+option(DVEXPXML_TOOLS "Build the xmlevents tool" ON)
+option(DVEXPXML_LAUNCHERS "Build the encoding launchers" ON)
+option(DVEXPXML_EXAMPLES "Build the example owners" ${PROJECT_IS_TOP_LEVEL})
+option(DVEXPXML_BENCH "Build the benchmarks (needs Google Benchmark, libxml2, pugixml)" OFF)
+option(DVEXPXML_FUZZ "Build the libFuzzer harnesses (needs clang)" OFF)
+
+# The Debian packages of this build, tested by cpack -G DEB and dpkg in a throwaway root:
+# it packs the whole build and needs root and dpkg-dev, so it runs only when asked for.
+option(DVEXPXML_PACKAGE_TESTS "Test the Debian packages (cpack -G DEB, dpkg --root; needs root)" OFF)
+
+# With DVEXPXML_FUZZ: how long each harness's replay test runs.
+set(DVEXPXML_FUZZ_RUNS 2000 CACHE STRING "Executions per harness in the fuzz replay tests")
+
+# The host's own libnorvo, for a packager, instead of the stand-in built in norvo/.
+set(DVEXPXML_HOST_NORVO_LIBRARY "" CACHE FILEPATH
+    "The host's libnorvo to link instead of the stand-in (empty: build the stand-in)")
+set(DVEXPXML_HOST_NORVO_INCLUDE_DIR "" CACHE PATH
+    "Directory holding the host's norvo.h (with DVEXPXML_HOST_NORVO_LIBRARY)")
