@@ -14,7 +14,9 @@ extern char** environ;
 namespace dvexpxml_test {
 namespace {
 
-[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void fail(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
 
 std::vector<char*> null_terminated(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
@@ -136,7 +138,8 @@ std::vector<std::string> environment_without(const std::vector<std::string>& dro
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         bool keep = true;
-        for (const std::string& start : dropped) keep = keep && text.compare(0, start.size(), start) != 0;
+        for (const std::string& start : dropped)
+            keep = keep && text.compare(0, start.size(), start) != 0;
         if (keep) entries.push_back(text);
     }
     return entries;

@@ -187,9 +187,9 @@ TEST_F(ProgramTest, PieceSizeNeverChangesTheOutput) {
         long_text += "line " + std::to_string(i) + " &amp; caf\xc3\xa9 \xf0\x9f\x98\x80\r\n";
     }
     m_dir.write_file("long.xml",
-                "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r a=\"1\">" +
-                    long_text + "<![CDATA[" + long_text + "]]><!--" + long_text + "--><?p " +
-                    long_text + "?><e/>" + long_text + "</r>\n");
+                     "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r a=\"1\">" +
+                         long_text + "<![CDATA[" + long_text + "]]><!--" + long_text + "--><?p " +
+                         long_text + "?><e/>" + long_text + "</r>\n");
     const std::vector<std::vector<std::string>> option_sets = {
         {},
         {"-w"},
