@@ -5,6 +5,9 @@
 #   ./build.sh test   builds and runs every test (cmake --workflow --preset default)
 #   ./build.sh debug  the same under AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./build.sh bench  release build; parse-throughput tables and the 1 GB streaming run
+#   ./build.sh ci | ci-debug   test | debug with warnings as errors (what .ci/run runs)
+#   ./build.sh format-check    lists the C++ sources clang-format would change
+#   ./build.sh format          applies clang-format (.clang-format) to them
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -49,8 +52,17 @@ case "${1:-test}" in
     cmake --build --preset bench
     bench/run_benchmarks.sh build/bench
     ;;
+  ci|ci-debug)
+    install_missing "${DEPS[@]}"
+    cmake --workflow --preset "$1"
+    ;;
+  format-check|format)
+    install_missing clang-format
+    [ "$1" = format ] && exec .ci/format-sources --apply
+    exec .ci/format-sources --check
+    ;;
   *)
-    echo "usage: ./build.sh [run|test|debug|bench]" >&2
+    echo "usage: ./build.sh [run|test|debug|bench|ci|ci-debug|format-check|format]" >&2
     exit 2
     ;;
 esac
