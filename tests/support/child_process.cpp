@@ -81,9 +81,14 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
                            pipe_fds[0]};
     m_pid = fork();
     if (m_pid == 0) become_program(start);
+    const int fork_errno = errno;
     if (pipe_fds[0] >= 0) close(pipe_fds[0]);
     m_stdin_fd = pipe_fds[1];
-    if (m_pid < 0) fail("fork");
+    if (m_pid < 0) {
+        if (m_stdin_fd >= 0) close(m_stdin_fd);
+        errno = fork_errno;
+        fail("fork");
+    }
 }
 
 ChildProcess::~ChildProcess() {
