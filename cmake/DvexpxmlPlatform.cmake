@@ -12,6 +12,6 @@ foreach(lang IN ITEMS C CXX)
     message(FATAL_ERROR
       "dvexpxml builds with GCC or Clang only; the ${lang} compiler "
       "${CMAKE_${lang}_COMPILER} is ${CMAKE_${lang}_COMPILER_ID}. "
-      "Choose one with -DCMAKE_${lang}_COMPILER=gcc|clang (or CC/CXX).")
+      "Configure a fresh build directory with CC=gcc CXX=g++ or CC=clang CXX=clang++.")
   endif()
 endforeach()
