@@ -5,6 +5,8 @@
 #   ./build.sh test   builds and runs every test (cmake --workflow --preset default)
 #   ./build.sh debug  the same under AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./build.sh bench  release build; parse-throughput tables and the 1 GB streaming run
+#   ./build.sh package  builds the Debian packages from debian/ and tests them
+#                       (ctest -L package; also installs dpkg-dev debhelper lintian)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -49,8 +51,15 @@ case "${1:-test}" in
     cmake --build --preset bench
     bench/run_benchmarks.sh build/bench
     ;;
+  package)
+    install_missing "${DEPS[@]}" dpkg-dev debhelper lintian
+    cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DDVEXPXML_PACKAGE_TESTS=ON >/dev/null
+    cmake --build build/package --target xmlevents
+    ctest --test-dir build/package -L package --output-on-failure
+    ;;
   *)
-    echo "usage: ./build.sh [run|test|debug|bench]" >&2
+    echo "usage: ./build.sh [run|test|debug|bench|package]" >&2
     exit 2
     ;;
 esac

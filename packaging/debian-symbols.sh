@@ -39,7 +39,7 @@ entry_for() {
 }
 
 if [ -n "$update_version" ]; then
-  header=$(head -n 1 "$symbols_file")
+  header=$(grep -v '^ ' "$symbols_file")  # the library line and its meta-information
   declare -A known=()
   while IFS=$'\t' read -r name version; do
     known[$name]=$version
