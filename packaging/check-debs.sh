@@ -5,7 +5,9 @@
 #   1. a clean copy of the source tree (its git files, or the tree without
 #      build/) is built with `dpkg-buildpackage -us -uc -b` (tests off:
 #      DEB_BUILD_OPTIONS=nocheck), which also fails on any difference between
-#      debian/libdvexpxml1.symbols and the library;
+#      debian/libdvexpxml1.symbols and the library; a second copy, under
+#      another name, must give the same packages bit for bit, whose version
+#      stamp carries the date of debian/changelog;
 #   2. `lintian --fail-on error,warning` passes on every package built;
 #   3. `dpkg --root` installs them into an empty scratch root (dependencies on
 #      the system's libraries are forced: that root has none of them, the
@@ -52,44 +54,61 @@ done
 rm -rf "$work_dir"
 mkdir -p "$work_dir"
 work_dir=$(cd "$work_dir" && pwd)
-copy="$work_dir/dvexpxml"
+debs_dir="$work_dir/debs"
+copy="$debs_dir/dvexpxml"
 root="$work_dir/root"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 installed_libdir="$root/usr/lib/$multiarch"
 # The scratch root's libraries first; RUNPATHs name the real /usr/lib.
 run_env=(env "LD_LIBRARY_PATH=$installed_libdir:$installed_libdir/dvexpxml")
 
-# The files a checkout holds, uncommitted changes included; nothing a build
-# or an earlier run left in the tree.
+# Into DIR, the files a checkout holds, uncommitted changes included; nothing
+# a build or an earlier run left in the tree.
 copy_source() {
-  mkdir -p "$copy"
+  local dir=$1
+  mkdir -p "$dir"
   if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
       while IFS= read -r -d '' file; do
         [ -e "$file" ] && printf '%s\0' "$file"
-      done | tar --null -T - -cf -) | tar -xf - -C "$copy"
+      done | tar --null -T - -cf -) | tar -xf - -C "$dir"
   else
-    tar -C "$source_dir" --exclude=./build -cf - . | tar -xf - -C "$copy"
+    tar -C "$source_dir" --exclude=./build -cf - . | tar -xf - -C "$dir"
   fi
 }
 
+# Builds the packages of a copy of the source in SOURCE_COPY; they land in
+# its parent directory.
 build_packages() {
+  local source_copy=$1 log=$2
   local jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
   local werror=""
   [[ " ${CXXFLAGS:-} " == *" -Werror "* ]] && werror="-Werror"
   # The flags are Debian's (dpkg-buildflags): set ones would replace them,
   # and with them the debug information and the hardening.
-  (cd "$copy" && logged dpkg-buildpackage.log env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
-    DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_CXXFLAGS_APPEND="$werror" \
+  (cd "$source_copy" && logged "$log" env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
+    DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck DEB_CXXFLAGS_APPEND="$werror" \
     dpkg-buildpackage -us -uc -b)
   local name
   for name in "${packages[@]}" "${debug_packages[@]}"; do
-    compgen -G "$work_dir/${name}_*.deb" >/dev/null || fail "no package $name was built"
+    compgen -G "$(dirname "$source_copy")/${name}_*.deb" >/dev/null || fail "no package $name was built"
+  done
+}
+
+# The same source built again elsewhere gives the same packages.
+check_reproducible() {
+  local again="$work_dir/again/dvexpxml-rebuilt"
+  copy_source "$again"
+  build_packages "$again" dpkg-buildpackage-again.log
+  local deb
+  for deb in "$debs_dir"/*.deb; do
+    cmp -s "$deb" "$(dirname "$again")/$(basename "$deb")" ||
+      fail "$(basename "$deb") differs when built again in $(dirname "$again")"
   done
 }
 
 run_lintian() {
-  logged lintian.log lintian --fail-on error,warning "$work_dir"/*.deb
+  logged lintian.log lintian --fail-on error,warning "$debs_dir"/*.deb
   grep -v '^running with root privileges' "$work_dir/lintian.log" || true
 }
 
@@ -104,7 +123,7 @@ install_packages() {
   mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
   : >"$root/var/lib/dpkg/status"
   : >"$root/var/lib/dpkg/available"
-  logged dpkg-install.log dpkg_root -i "$work_dir"/*.deb
+  logged dpkg-install.log dpkg_root -i "$debs_dir"/*.deb
   local name
   for name in "${packages[@]}" "${debug_packages[@]}"; do
     [ "$(dpkg_root -s "$name" | sed -n 's/^Status: //p')" = "install ok installed" ] ||
@@ -119,6 +138,11 @@ check_xmlevents() {
     fail "the installed xmlevents failed on examples/sample.xml"
   diff -u "$work_dir/sample.expected" "$work_dir/sample.events" ||
     fail "the installed xmlevents prints other events than $reference_xmlevents"
+  local timestamp stamp_date
+  timestamp=$(cd "$copy" && dpkg-parsechangelog -STimestamp)
+  stamp_date=$(LC_ALL=C date -u -d "@$timestamp" '+%a %b %e %H:%M:%S %Y')
+  "${run_env[@]}" "$root/usr/bin/xmlevents" --version | grep -qF "($stamp_date)" ||
+    fail "the version stamp does not carry the date of debian/changelog ($stamp_date)"
   "${run_env[@]}" ldd "$root/usr/bin/xmlevents" | grep -q "=> $installed_libdir/libdvexpxml.so.1 " ||
     fail "the installed xmlevents does not load the installed libdvexpxml"
 }
@@ -149,7 +173,7 @@ check_consumers() {
 check_purge() {
   local files="$work_dir/packaged-files.txt"
   local deb
-  for deb in "$work_dir"/*.deb; do
+  for deb in "$debs_dir"/*.deb; do
     dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|'
   done >"$files"
   logged dpkg-purge.log dpkg_root --purge "${packages[@]}" "${debug_packages[@]}"
@@ -160,12 +184,13 @@ check_purge() {
   [ -z "$left" ] || fail "files left after purge:$left"
 }
 
-copy_source
-build_packages
+copy_source "$copy"
+build_packages "$copy" dpkg-buildpackage.log
+check_reproducible
 run_lintian
 install_packages
 check_xmlevents
 check_launcher
 check_consumers
 check_purge
-echo "check-debs: ok: $(cd "$work_dir" && echo *.deb)"
+echo "check-debs: ok: $(cd "$debs_dir" && echo *.deb)"
