@@ -20,7 +20,7 @@
 #
 # usage: packaging/check-debs.sh SOURCE_DIR WORK_DIR REFERENCE_XMLEVENTS CXX
 # Needs dpkg-dev, debhelper and lintian; exits 77 (skipped) without them.
-# With -Werror in CXXFLAGS the package is compiled with it as well.
+# The packages are compiled with Debian's flags and -Werror.
 set -euo pipefail
 
 readonly packages=(libdvexpxml1 libdvexpxml-dev dvexpxml-tools)
@@ -82,12 +82,10 @@ copy_source() {
 build_packages() {
   local source_copy=$1 log=$2
   local jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-  local werror=""
-  [[ " ${CXXFLAGS:-} " == *" -Werror "* ]] && werror="-Werror"
-  # The flags are Debian's (dpkg-buildflags): set ones would replace them,
-  # and with them the debug information and the hardening.
+  # The flags are Debian's (dpkg-buildflags) and -Werror: set ones would
+  # replace them, and with them the debug information and the hardening.
   (cd "$source_copy" && logged "$log" env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
-    DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck DEB_CXXFLAGS_APPEND="$werror" \
+    DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck DEB_CXXFLAGS_APPEND=-Werror \
     dpkg-buildpackage -us -uc -b)
   local name
   for name in "${packages[@]}" "${debug_packages[@]}"; do
