@@ -39,7 +39,7 @@ logged() {
 }
 
 [ $# -eq 4 ] || { echo "usage: $0 SOURCE_DIR WORK_DIR REFERENCE_XMLEVENTS CXX" >&2; exit 2; }
-source_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$1" && pwd -P)
 work_dir=$2
 reference_xmlevents=$3
 cxx=$4
@@ -67,7 +67,8 @@ run_env=(env "LD_LIBRARY_PATH=$installed_libdir:$installed_libdir/dvexpxml")
 copy_source() {
   local dir=$1
   mkdir -p "$dir"
-  if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # A checkout's own top, not a tree that merely lies inside another checkout.
+  if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
     (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
       while IFS= read -r -d '' file; do
         [ -e "$file" ] && printf '%s\0' "$file"
