@@ -6,6 +6,8 @@
 #   ./build.sh debug  the same under AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./build.sh bench  release build; parse-throughput tables and the 1 GB streaming run
 #   ./build.sh ci | ci-debug   test | debug with warnings as errors (what .ci/run runs)
+#   ./build.sh package  builds the Debian packages from debian/ and tests them
+#                       (ctest -L package; also installs dpkg-dev debhelper lintian)
 #   ./build.sh format-check    lists the C++ sources clang-format would change
 #   ./build.sh format          applies clang-format (.clang-format) to them
 set -euo pipefail
@@ -61,8 +63,15 @@ case "${1:-test}" in
     [ "$1" = format ] && exec .ci/format-sources --apply
     exec .ci/format-sources --check
     ;;
+  package)
+    install_missing "${DEPS[@]}" dpkg-dev debhelper lintian
+    cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DDVEXPXML_PACKAGE_TESTS=ON >/dev/null
+    cmake --build build/package --target xmlevents
+    ctest --test-dir build/package -L package --output-on-failure
+    ;;
   *)
-    echo "usage: ./build.sh [run|test|debug|bench|ci|ci-debug|format-check|format]" >&2
+    echo "usage: ./build.sh [run|test|debug|bench|ci|ci-debug|package|format-check|format]" >&2
     exit 2
     ;;
 esac

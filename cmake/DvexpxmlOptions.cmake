@@ -9,9 +9,9 @@ option(DVEXPXML_EXAMPLES "Build the example owners" ${PROJECT_IS_TOP_LEVEL})
 option(DVEXPXML_BENCH "Build the benchmarks (needs Google Benchmark, libxml2, pugixml)" OFF)
 option(DVEXPXML_FUZZ "Build the libFuzzer harnesses (needs clang)" OFF)
 
-# The Debian packages of this build, tested by cpack -G DEB and dpkg in a throwaway root:
-# it packs the whole build and needs root and dpkg-dev, so it runs only when asked for.
-option(DVEXPXML_PACKAGE_TESTS "Test the Debian packages (cpack -G DEB, dpkg --root; needs root)" OFF)
+# The Debian packages, built from debian/ and tested in a scratch root: it needs
+# dpkg-dev, debhelper and lintian, so it runs only when asked for (./build.sh package).
+option(DVEXPXML_PACKAGE_TESTS "Test the Debian packages (dpkg-buildpackage, lintian, dpkg --root)" OFF)
 
 # With DVEXPXML_FUZZ: how long each harness's replay test runs.
 set(DVEXPXML_FUZZ_RUNS 2000 CACHE STRING "Executions per harness in the fuzz replay tests")

@@ -1,7 +1,7 @@
 # What an installed tree offers its consumers:
 #   find_package(dvexpxml CONFIG) -> dvexpxml::dvexpxml  (lib/cmake/dvexpxml)
 #   pkg-config dvexpxml                                   (lib/pkgconfig)
-# and, when this is the top-level project, Debian packages through CPack.
+# The Debian packages are built by debian/ (see README.md).
 include(CMakePackageConfigHelpers)
 
 set(DVEXPXML_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/dvexpxml")
@@ -50,9 +50,3 @@ configure_file("${PROJECT_SOURCE_DIR}/cmake/dvexpxml.pc.in"
 install(FILES "${PROJECT_BINARY_DIR}/dvexpxml.pc"
         DESTINATION "${DVEXPXML_PKGCONFIG_DIR}"
         COMPONENT dev)
-
-# --- Debian packages (only for a build of this project itself, never when it
-# is pulled into another one with add_subdirectory).
-if(PROJECT_IS_TOP_LEVEL)
-  include(DvexpxmlDebian)
-endif()
