@@ -10,6 +10,11 @@ namespace {
 
 using Index = long;
 
+// Rounds of the search before a good-enough split is looked for, and the
+// equal run such a split must end or begin.
+const Index kRoundsBeforeShortcut = 200;
+const Index kLongRun = 20;
+
 // Furthest-reaching x per diagonal k = x - y, for the diagonals a search has
 // reached; the range grows as the search does, centred where it began.
 class DiagonalRow {
@@ -126,8 +131,61 @@ private:
                 m_backward.at(d) = x;
                 if (!odd && fmin <= d && d <= fmax && x <= m_forward.at(d)) return Split{x, y, true, true};
             }
-            if (!find_minimal && cost >= m_cap) return furthest(xoff, xlim, yoff, ylim, fmin, fmax, bmin, bmax);
+            if (find_minimal) continue;
+            Split good;
+            if (cost >= kRoundsBeforeShortcut &&
+                good_enough(xoff, xlim, yoff, ylim, cost, fmin, fmax, bmin, bmax, good)) {
+                return good;
+            }
+            if (cost >= m_cap) return furthest(xoff, xlim, yoff, ylim, fmin, fmax, bmin, bmax);
         }
+    }
+
+    // Whether a long equal run ends at (x, y) (forward) or begins there (backward).
+    bool run_ends_at(Index x, Index y) const {
+        for (Index k = 1; k <= kLongRun; ++k) {
+            if (m_a[x - k] != m_b[y - k]) return false;
+        }
+        return true;
+    }
+    bool run_begins_at(Index x, Index y) const {
+        for (Index k = 0; k < kLongRun; ++k) {
+            if (m_a[x + k] != m_b[y + k]) return false;
+        }
+        return true;
+    }
+
+    // After many rounds, a diagonal that advanced much further than it
+    // strayed from the start, through a long equal run, is taken as the split
+    // (GNU diff's shortcut for large files): sparse changes in long documents
+    // then cost time in proportion to their length, not to the square of the
+    // number of changes. The split may cost a shortest script a few events.
+    bool good_enough(Index xoff, Index xlim, Index yoff, Index ylim, Index cost, Index fmin,
+                     Index fmax, Index bmin, Index bmax, Split& split) {
+        const Index fmid = xoff - yoff, bmid = xlim - ylim;
+        Index best = 0;
+        for (Index d = fmax; d >= fmin; d -= 2) {
+            Index stray = d > fmid ? d - fmid : fmid - d;
+            Index x = m_forward.at(d), y = x - d;
+            Index advance = (x - xoff) + (y - yoff) - stray;
+            if (advance > 12 * (cost + stray) && advance > best && xoff + kLongRun <= x && x < xlim &&
+                yoff + kLongRun <= y && y < ylim && run_ends_at(x, y)) {
+                best = advance;
+                split = Split{x, y, true, false};
+            }
+        }
+        if (best > 0) return true;
+        for (Index d = bmax; d >= bmin; d -= 2) {
+            Index stray = d > bmid ? d - bmid : bmid - d;
+            Index x = m_backward.at(d), y = x - d;
+            Index advance = (xlim - x) + (ylim - y) - stray;
+            if (advance > 12 * (cost + stray) && advance > best && xoff < x && x + kLongRun <= xlim &&
+                yoff < y && y + kLongRun <= ylim && run_begins_at(x, y)) {
+                best = advance;
+                split = Split{x, y, false, true};
+            }
+        }
+        return best > 0;
     }
 
     // Too expensive: the forward or backward point that got furthest.

@@ -95,7 +95,11 @@ EventPool::EventPool() : m_shards(new Shard[kShardCount]) {}
 EventPool::~EventPool() = default;
 
 EventId EventPool::intern(const char* record, std::size_t length, std::uint8_t side) {
-    std::uint64_t hash = hash_event_bytes(record, length);
+    return intern(record, length, hash_event_bytes(record, length), side);
+}
+
+EventId EventPool::intern(const char* record, std::size_t length, std::uint64_t hash,
+                          std::uint8_t side) {
     unsigned shard = static_cast<unsigned>(hash >> (64 - kShardBits));
     std::uint32_t index = m_shards[shard].intern(record, length, static_cast<std::uint32_t>(hash), side);
     std::uint32_t kind = static_cast<unsigned char>(record[0]);

@@ -39,6 +39,8 @@ public:
     // `side` (kSideOld or kSideNew) holds it. Safe from several threads.
     // Ends the process with status 1 when the pool is full.
     EventId intern(const char* record, std::size_t length, std::uint8_t side);
+    // The same with the record's hash_event_bytes() already known.
+    EventId intern(const char* record, std::size_t length, std::uint64_t hash, std::uint8_t side);
 
     // The bytes of an interned record; valid while no thread interns.
     EventBytes bytes(EventId id) const;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document_feed.h"
+#include "recent_events.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ public:
         : XMLParser(options.encoding.empty() ? nullptr : options.encoding.c_str(),
                     options.keep_whitespace ? 1 : 0, 0),
           m_options(options),
-          m_pool(pool),
-          m_side(side),
+          m_recent(pool, side),
           m_stream(stream) {
         track_positions();
     }
@@ -92,14 +92,14 @@ private:
         add();
     }
     void add() {
-        EventId id = m_pool.intern(m_record.data(), m_record.size(), m_side);
+        EventId id = m_recent.intern(m_record.data(), m_record.size());
         m_stream.append(id, id, event_line(), event_column());
     }
 
     // The record as written is shown; the one compared lists the attributes
     // by name (names are unique within a tag, so the order is total).
     void add_with_sorted_attributes(const char* name, const char** attribs) {
-        EventId shown = m_pool.intern(m_record.data(), m_record.size(), m_side);
+        EventId shown = m_recent.intern(m_record.data(), m_record.size());
         m_pairs.clear();
         for (const char** a = attribs; *a != nullptr; a += 2) m_pairs.emplace_back(a[0], a[1]);
         std::sort(m_pairs.begin(), m_pairs.end(),
@@ -113,13 +113,12 @@ private:
             field(pair.first);
             field(pair.second);
         }
-        EventId compared = m_pool.intern(m_record.data(), m_record.size(), m_side);
+        EventId compared = m_recent.intern(m_record.data(), m_record.size());
         m_stream.append(compared, shown, event_line(), event_column());
     }
 
     const ReadOptions& m_options;
-    EventPool& m_pool;
-    std::uint8_t m_side;
+    RecentEvents m_recent;
     EventStream& m_stream;
     std::string m_record;  // the record being built, reused for every event
     std::vector<std::pair<const char*, const char*>> m_pairs;
