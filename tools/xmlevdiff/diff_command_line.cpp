@@ -176,8 +176,9 @@ void take_files(DiffCommandLine& line, const std::vector<std::string>& operands)
         line.from_git = true;
         line.old_file = operands[1];
         line.new_file = operands[4];
-        line.old_name = "a/" + operands[0];
-        line.new_name = "b/" + operands[0];
+        // As git names them; an added or deleted file's missing side is /dev/null.
+        line.old_name = operands[1] == "/dev/null" ? operands[1] : "a/" + operands[0];
+        line.new_name = operands[4] == "/dev/null" ? operands[4] : "b/" + operands[0];
         return;
     }
     if (operands.size() != 2) {

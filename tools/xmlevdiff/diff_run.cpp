@@ -76,8 +76,8 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
     std::thread new_reader([&] { new_result = read_side(line, line.new_file, pool, kSideNew, new_stream); });
     ReadResult old_result = read_side(line, line.old_file, pool, kSideOld, old_stream);
     new_reader.join();
-    bool old_read = report(errors, line.old_file, old_result);
-    bool new_read = report(errors, line.new_file, new_result);
+    bool old_read = report(errors, line.old_name, old_result);
+    bool new_read = report(errors, line.new_name, new_result);
     if (!old_read || !new_read) return kExitTrouble;
 
     if (same_events(old_stream, new_stream)) return kExitSame;
