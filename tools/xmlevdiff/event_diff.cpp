@@ -58,10 +58,13 @@ public:
     Comparison(const EventId* a, const EventId* b, Index n, Index m, std::vector<bool>& a_changed,
                std::vector<bool>& b_changed, bool minimal)
         : m_a(a), m_b(b), m_a_changed(a_changed), m_b_changed(b_changed) {
-        // The cap grows with the square root of the sizes, at least 4096 rounds.
-        Index cap = 1;
-        for (Index diagonals = n + m + 3; diagonals != 0; diagonals >>= 2) cap <<= 1;
-        m_cap = minimal ? std::numeric_limits<Index>::max() : std::max<Index>(cap, 4096);
+        // The cap grows with the square root of the sizes: an eighth of it,
+        // at least 256 rounds. A search that hits it costs about the square
+        // of the cap and moves the split about the cap's length on, so
+        // documents that have little in common cost the cap per event.
+        Index root = 1;
+        for (Index diagonals = n + m + 3; diagonals != 0; diagonals >>= 2) root <<= 1;
+        m_cap = minimal ? std::numeric_limits<Index>::max() : std::max<Index>(root / 8, 256);
     }
 
     // Marks the changes between a[xoff, xlim) and b[yoff, ylim).
