@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""mutate_document.py IN OUT PERMILLE SEED: writes IN with edits at random
-places to OUT, about PERMILLE/1000 of its events changed. Each edit changes
+"""mutate_document.py IN OUT (--permille P | --edits N) SEED: writes IN with
+edits at random places to OUT: about P/1000 of its events changed, or N edits. Each edit changes
 a price's text, inserts a tag element or changes a product's attribute,
 so the result stays well-formed. Reads the bench documents of make_document's
 'mixed' shape; prints the number of edits."""
@@ -9,11 +9,16 @@ import sys
 
 
 def main():
-    src, dst, permille, seed = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4])
+    if len(sys.argv) != 6 or sys.argv[3] not in ('--permille', '--edits'):
+        sys.exit(__doc__)
+    src, dst, seed = sys.argv[1], sys.argv[2], int(sys.argv[5])
     data = open(src, 'rb').read()
     rng = random.Random(seed)
-    events = data.count(b'<') * 1.6  # tags give about 1.6 events each with their text
-    wanted = max(1, int(events * permille / 1000 / 2))  # an edit changes two events or more
+    if sys.argv[3] == '--edits':
+        wanted = int(sys.argv[4])
+    else:
+        events = data.count(b'<') * 1.6  # tags give about 1.6 events each with their text
+        wanted = max(1, int(events * float(sys.argv[4]) / 1000 / 2))  # an edit changes two events or more
     edits = {}
     start = min(len(data) // 2, 65536)
     while len(edits) < wanted:
