@@ -26,7 +26,9 @@ using RecordLength = std::uint32_t;
 
 }  // namespace
 
-struct EventPool::Shard {
+// Each shard on cache lines of its own, so that readers working in two
+// shards never pass a line between them.
+struct alignas(64) EventPool::Shard {
     std::mutex lock;
     PodArray<Slot> slots;                // power of two, at most half full
     PodArray<std::uint64_t> offsets;     // record index -> where its length prefix lies in arena

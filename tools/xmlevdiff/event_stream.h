@@ -20,7 +20,9 @@ struct StreamPosition {
     long column = 0;  // from 0
 };
 
-class EventStream {
+// Aligned to a cache line of its own: the two documents' streams are filled
+// by two threads, and sharing a line would pass it between them at every event.
+class alignas(64) EventStream {
 public:
     // Appends an event: `compared` is what the diff compares, `shown` what is
     // written (they differ only when attribute order is ignored).

@@ -22,7 +22,7 @@ public:
     EventId intern(const char* record, std::size_t length);
 
 private:
-    static const std::size_t kEntries = 8192;  // a power of two
+    static const std::size_t kEntries = 32768;  // a power of two (2 MiB a reader)
     static const std::size_t kLongest = 48;    // longest record remembered
 
     // One remembered record; 64 bytes, one cache line.
