@@ -4,10 +4,15 @@
 
 ElementPath::ElementPath(const EventStream& stream, const EventPool& pool,
                          const std::vector<PathKey>& keys)
-    : m_stream(stream), m_pool(pool), m_keys(keys), m_open(1) {}
+    : m_stream(stream), m_pool(pool), m_keys(keys), m_levels(1) {}
 
-std::size_t ElementPath::count_child(const char* name, bool commit) {
-    auto& children = m_open.back().children;
+std::string_view ElementPath::name_of(EventId start) const {
+    EventBytes bytes = m_pool.bytes(start);
+    return std::string_view(bytes.data + 1);  // after the kind byte, up to the NUL
+}
+
+std::size_t ElementPath::count_child(std::string_view name, bool commit) {
+    auto& children = m_levels[m_depth - 1].children;
     for (auto& child : children) {
         if (child.first == name) return commit ? ++child.second : child.second + 1;
     }
@@ -15,13 +20,14 @@ std::size_t ElementPath::count_child(const char* name, bool commit) {
     return 1;
 }
 
-std::string ElementPath::step_of(RecordFields& fields, std::size_t ordinal) const {
-    std::string step = fields[0];
+std::string ElementPath::step_of(EventId start, std::size_t ordinal) {
+    m_fields.read(m_pool.bytes(start));
+    std::string step = m_fields[0];
     for (const PathKey& key : m_keys) {
-        if (key.element != fields[0]) continue;
-        for (std::size_t i = 1; i + 1 < fields.count(); i += 2) {
-            if (key.attribute == fields[i]) {
-                return step + "[@" + key.attribute + "=\"" + fields[i + 1] + "\"]";
+        if (key.element != m_fields[0]) continue;
+        for (std::size_t i = 1; i + 1 < m_fields.count(); i += 2) {
+            if (key.attribute == m_fields[i]) {
+                return step + "[@" + key.attribute + "=\"" + m_fields[i + 1] + "\"]";
             }
         }
     }
@@ -34,13 +40,14 @@ void ElementPath::advance(std::size_t index) {
         EventId id = m_stream.compared()[m_next];
         EventKind kind = kind_of(id);
         if (kind == EventKind::end) {
-            if (m_open.size() > 1) m_open.pop_back();
+            if (m_depth > 1) --m_depth;
         } else if (kind == EventKind::start) {
-            m_fields.read(m_pool.bytes(id));
-            std::size_t ordinal = count_child(m_fields[0], true);
-            Level level;
-            level.step = step_of(m_fields, ordinal);
-            m_open.push_back(std::move(level));
+            std::size_t ordinal = count_child(name_of(id), true);
+            if (m_depth == m_levels.size()) m_levels.emplace_back();
+            Level& level = m_levels[m_depth++];
+            level.start = id;
+            level.ordinal = ordinal;
+            level.children.clear();
         }
     }
 }
@@ -48,10 +55,10 @@ void ElementPath::advance(std::size_t index) {
 std::string ElementPath::path_at(std::size_t index) {
     advance(index);
     std::string path;
-    for (std::size_t i = 1; i < m_open.size(); ++i) path += "/" + m_open[i].step;
+    for (std::size_t i = 1; i < m_depth; ++i) path += "/" + step_of(m_levels[i].start, m_levels[i].ordinal);
     if (index < m_stream.size() && kind_of(m_stream.compared()[index]) == EventKind::start) {
-        m_fields.read(m_pool.bytes(m_stream.compared()[index]));
-        path += "/" + step_of(m_fields, count_child(m_fields[0], false));
+        EventId start = m_stream.compared()[index];
+        path += "/" + step_of(start, count_child(name_of(start), false));
     }
     return path.empty() ? "/" : path;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "event_pool.h"
@@ -30,24 +31,29 @@ public:
     std::string path_at(std::size_t index);
 
 private:
-    // One open element: its step in the path and how many children of each name it has had.
+    // One open element: its start tag, its place among its siblings, and how
+    // many children of each name it has had. Names point into the pool.
     struct Level {
-        std::string step;
-        std::vector<std::pair<std::string, std::size_t>> children;
+        EventId start;
+        std::size_t ordinal;
+        std::vector<std::pair<std::string_view, std::size_t>> children;
     };
 
     // Takes events up to (not including) `index` into the open elements.
     void advance(std::size_t index);
-    // The step for a start tag among the children of the innermost open element.
-    std::string step_of(RecordFields& fields, std::size_t ordinal) const;
+    // The step for a start tag that is the `ordinal`th of its name.
+    std::string step_of(EventId start, std::size_t ordinal);
     // How many elements named `name` the innermost open element has had, this one counted.
-    std::size_t count_child(const char* name, bool commit);
+    std::size_t count_child(std::string_view name, bool commit);
+    // The element name of a start tag.
+    std::string_view name_of(EventId start) const;
 
     const EventStream& m_stream;
     const EventPool& m_pool;
     const std::vector<PathKey>& m_keys;
-    std::vector<Level> m_open;  // the root's parent (the document) first
-    std::size_t m_next = 0;     // the next event to take in
+    std::vector<Level> m_levels;  // the document, then the open elements; reused
+    std::size_t m_depth = 1;      // levels in use
+    std::size_t m_next = 0;       // the next event to take in
     RecordFields m_fields;
 };
 
