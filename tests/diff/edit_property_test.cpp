@@ -25,7 +25,8 @@ struct Node {
     std::vector<Node> children;
 };
 
-const char* const kWords[] = {"alpha", "beta", "gamma", "delta", "x &amp; y", "&#65;", "long text here"};
+const char* const kWords[] = {"alpha",     "beta",  "gamma",         "delta",
+                              "x &amp; y", "&#65;", "long text here"};
 
 std::string word(std::mt19937& rng) { return kWords[rng() % (sizeof kWords / sizeof kWords[0])]; }
 
@@ -63,7 +64,8 @@ Node tree(std::mt19937& rng, int depth) {
     if (rng() % 2) node.attributes.push_back({"id", std::to_string(rng() % 100)});
     if (rng() % 2) node.text = word(rng);
     int children = depth == 0 ? 0 : static_cast<int>(rng() % 5);
-    for (int i = 0; i < children; ++i) node.children.push_back(rng() % 3 ? tree(rng, depth - 1) : leaf(rng));
+    for (int i = 0; i < children; ++i)
+        node.children.push_back(rng() % 3 ? tree(rng, depth - 1) : leaf(rng));
     return node;
 }
 
@@ -120,7 +122,9 @@ std::size_t edit(std::mt19937& rng, Node& root) {
             if (target.kind != "element") return edit(rng, root);
             Node inserted = rng() % 2 ? leaf(rng) : tree(rng, 1);
             std::size_t count = events_of(inserted);
-            target.children.insert(target.children.begin() + static_cast<long>(rng() % (target.children.size() + 1)), inserted);
+            target.children.insert(
+                target.children.begin() + static_cast<long>(rng() % (target.children.size() + 1)),
+                inserted);
             return count;
         }
         default: {  // a node removed
@@ -200,11 +204,13 @@ std::size_t apply_changes(const std::string& changes, std::vector<std::string>& 
         EXPECT_LE(at + removed.size(), events.size());
         if (at + removed.size() > events.size()) return changed;
         for (std::size_t k = 0; k < removed.size(); ++k) {
-            EXPECT_EQ(events[at + k], canonical(removed[k])) << "removed event " << k << " at " << at;
+            EXPECT_EQ(events[at + k], canonical(removed[k]))
+                << "removed event " << k << " at " << at;
         }
         std::vector<std::string> inserted;
         for (const JsonValue& event : added) inserted.push_back(canonical(event));
-        events.erase(events.begin() + static_cast<long>(at), events.begin() + static_cast<long>(at + removed.size()));
+        events.erase(events.begin() + static_cast<long>(at),
+                     events.begin() + static_cast<long>(at + removed.size()));
         events.insert(events.begin() + static_cast<long>(at), inserted.begin(), inserted.end());
         changed += removed.size() + added.size();
     }
@@ -230,7 +236,9 @@ TEST(DiffEdits, JsonlChangesTurnTheFirstStreamIntoTheSecond) {
         std::string changes = jsonl_changes(dir, status);
         std::vector<std::string> events = event_stream(dir, dir.file("old.xml"));
         std::size_t changed = apply_changes(changes, events);
-        ASSERT_EQ(events, event_stream(dir, dir.file("new.xml"))) << "round " << round << "\n" << old_text << "\n" << new_text;
+        ASSERT_EQ(events, event_stream(dir, dir.file("new.xml"))) << "round " << round << "\n"
+                                                                  << old_text << "\n"
+                                                                  << new_text;
         EXPECT_EQ(status, old_text == new_text || changes.empty() ? 0 : 1);
         EXPECT_LE(changed, most) << "round " << round;
     }

@@ -29,14 +29,17 @@ long best_shift(const EventId* ids, std::size_t begin, std::size_t end, std::siz
                 std::size_t ceiling) {
     if (end - begin > kLongestWeighed || is_whole_elements(ids, begin, end)) return 0;
     std::size_t lowest = begin;
-    while (lowest > floor && begin - lowest < kMostPlaces && ids[lowest - 1] == ids[lowest - 1 + (end - begin)]) {
+    while (lowest > floor && begin - lowest < kMostPlaces &&
+           ids[lowest - 1] == ids[lowest - 1 + (end - begin)]) {
         --lowest;
     }
-    for (std::size_t place = lowest; place + (end - begin) <= ceiling && place - lowest <= 2 * kMostPlaces; ++place) {
+    for (std::size_t place = lowest;
+         place + (end - begin) <= ceiling && place - lowest <= 2 * kMostPlaces; ++place) {
         if (place != begin && is_whole_elements(ids, place, place + (end - begin))) {
             return static_cast<long>(place) - static_cast<long>(begin);
         }
-        // The next place holds the same edit only when the event that enters equals the one that leaves.
+        // The next place holds the same edit only when the event that enters equals the one that
+        // leaves.
         if (place + (end - begin) >= ceiling || ids[place] != ids[place + (end - begin)]) break;
     }
     return 0;
@@ -73,7 +76,8 @@ void slide_to_elements(std::vector<ChangeBlock>& blocks, const EventId* old_ids,
         // The equal stretch around the block, in the changed document.
         std::size_t floor = 0, ceiling = removes ? n : m;
         if (k > 0) floor = removes ? blocks[k - 1].old_end : blocks[k - 1].new_end;
-        if (k + 1 < blocks.size()) ceiling = removes ? blocks[k + 1].old_begin : blocks[k + 1].new_begin;
+        if (k + 1 < blocks.size())
+            ceiling = removes ? blocks[k + 1].old_begin : blocks[k + 1].new_begin;
         long shift = removes ? best_shift(old_ids, block.old_begin, block.old_end, floor, ceiling)
                              : best_shift(new_ids, block.new_begin, block.new_end, floor, ceiling);
         block.old_begin += shift;

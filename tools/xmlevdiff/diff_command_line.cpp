@@ -43,8 +43,9 @@ struct NamedKind {
 };
 
 const NamedKind kIgnorable[] = {
-    {"comment", kIgnoreComment}, {"pi", kIgnorePi},           {"doctype", kIgnoreDoctype},
-    {"xmldecl", kIgnoreXmldecl}, {"whitespace", kIgnoreWhitespace},
+    {"comment", kIgnoreComment},       {"pi", kIgnorePi},
+    {"doctype", kIgnoreDoctype},       {"xmldecl", kIgnoreXmldecl},
+    {"whitespace", kIgnoreWhitespace},
 };
 
 // A whole decimal number from 0 to INT_MAX; -1 for anything else.
@@ -64,7 +65,8 @@ std::string apply_ignore(DiffCommandLine& line, const std::string& list) {
     std::size_t start = 0;
     for (;;) {
         std::size_t comma = list.find(',', start);
-        std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string name =
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         bool known = false;
         for (const NamedKind& kind : kIgnorable) {
             if (name == kind.name) {
@@ -73,7 +75,8 @@ std::string apply_ignore(DiffCommandLine& line, const std::string& list) {
             }
         }
         if (!known) {
-            return "invalid kind '" + name + "' for --ignore (comment, pi, doctype, xmldecl, whitespace)";
+            return "invalid kind '" + name +
+                   "' for --ignore (comment, pi, doctype, xmldecl, whitespace)";
         }
         if (comma == std::string::npos) return std::string();
         start = comma + 1;
@@ -112,7 +115,8 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
             } else if (std::strcmp(value, "never") == 0) {
                 line.color = ColorWhen::never;
             } else {
-                return "invalid argument '" + std::string(value) + "' for --color (auto, always, never)";
+                return "invalid argument '" + std::string(value) +
+                       "' for --color (auto, always, never)";
             }
             break;
         case OptionId::brief:
@@ -141,7 +145,8 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
             line.action = DiffCommandLine::Action::help;
             break;
         case OptionId::version:
-            if (line.action != DiffCommandLine::Action::help) line.action = DiffCommandLine::Action::version;
+            if (line.action != DiffCommandLine::Action::help)
+                line.action = DiffCommandLine::Action::version;
             break;
     }
     return std::string();
@@ -201,9 +206,12 @@ DiffCommandLine parse_diff_command_line(int argc, const char* const* argv) {
     std::vector<std::string> operands;
     line.error = read_arguments(
         argc, argv, kOptions,
-        [&line](int id, const char* value) { return apply(line, static_cast<OptionId>(id), value); },
+        [&line](int id, const char* value) {
+            return apply(line, static_cast<OptionId>(id), value);
+        },
         operands);
-    if (line.error.empty() && line.action == DiffCommandLine::Action::run) take_files(line, operands);
+    if (line.error.empty() && line.action == DiffCommandLine::Action::run)
+        take_files(line, operands);
     if (!line.error.empty()) line.action = DiffCommandLine::Action::usage_error;
     return line;
 }

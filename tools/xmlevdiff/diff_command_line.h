@@ -22,18 +22,18 @@ struct DiffCommandLine {
         usage_error  // report `error` and exit 2
     };
 
-    Action action = Action::run;           // what to do
-    std::string error;                     // usage_error: what was wrong
-    ReadOptions read;                      // -w, -e, --ignore, --ignore-attribute-order
-    std::size_t context = 3;               // -U N
+    Action action = Action::run;             // what to do
+    std::string error;                       // usage_error: what was wrong
+    ReadOptions read;                        // -w, -e, --ignore, --ignore-attribute-order
+    std::size_t context = 3;                 // -U N
     ColorWhen color = ColorWhen::automatic;  // --color
-    bool brief = false;                    // -q
-    bool jsonl = false;                    // --format=jsonl
-    bool minimal = false;                  // --minimal
-    std::vector<PathKey> keys;             // --key, in order
-    std::string old_file, new_file;        // the files compared ("-": standard input)
-    std::string old_name, new_name;        // how the output names them
-    bool from_git = false;                 // called as git's external diff
+    bool brief = false;                      // -q
+    bool jsonl = false;                      // --format=jsonl
+    bool minimal = false;                    // --minimal
+    std::vector<PathKey> keys;               // --key, in order
+    std::string old_file, new_file;          // the files compared ("-": standard input)
+    std::string old_name, new_name;          // how the output names them
+    bool from_git = false;                   // called as git's external diff
 };
 
 // Reads argv[1..argc-1]. Two operands are FILE1 and FILE2; seven are git's

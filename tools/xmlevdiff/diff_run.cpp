@@ -41,8 +41,8 @@ bool report(std::FILE* errors, const std::string& name, const ReadResult& result
 }
 
 bool same_events(const EventStream& a, const EventStream& b) {
-    return a.size() == b.size() &&
-           (a.size() == 0 || std::memcmp(a.compared(), b.compared(), a.size() * sizeof(EventId)) == 0);
+    return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.compared(), b.compared(),
+                                                                 a.size() * sizeof(EventId)) == 0);
 }
 
 // Prints the differences; returns the exit status.
@@ -68,12 +68,14 @@ void print_differences(const DiffCommandLine& line, const EventPool& pool,
 
 }  // namespace
 
-int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* errors, bool terminal) {
+int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* errors,
+                   bool terminal) {
     EventPool pool;
     EventStream old_stream, new_stream;
     ReadResult new_result;
     // The documents are independent: the new one is read on a thread of its own.
-    std::thread new_reader([&] { new_result = read_side(line, line.new_file, pool, kSideNew, new_stream); });
+    std::thread new_reader(
+        [&] { new_result = read_side(line, line.new_file, pool, kSideNew, new_stream); });
     ReadResult old_result = read_side(line, line.old_file, pool, kSideOld, old_stream);
     new_reader.join();
     bool old_read = report(errors, line.old_name, old_result);
@@ -85,10 +87,10 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
         std::string message = "Files " + line.old_name + " and " + line.new_name + " differ\n";
         out.append(message.data(), message.size());
     } else {
-        bool color = line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
+        bool color =
+            line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
         print_differences(line, pool, old_stream, new_stream, out, color);
     }
     // git takes any status but 0 from an external diff for a failure.
     return line.from_git ? kExitSame : kExitDifferent;
 }
-

@@ -11,6 +11,7 @@
 // Reads both files, writes the differences to `out` and problems to
 // `errors`; `terminal` tells --color=auto that `out` is a terminal. Returns
 // the exit status: 0 same, 1 different (0 from git), 2 trouble.
-int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* errors, bool terminal);
+int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* errors,
+                   bool terminal);
 
 #endif  // XMLEVDIFF_DIFF_RUN_H

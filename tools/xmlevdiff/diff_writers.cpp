@@ -24,7 +24,10 @@ StreamPosition position_at(const EventStream& stream, std::size_t index) {
 class UnifiedWriter {
 public:
     UnifiedWriter(OutputBuffer& out, const ComparedDocuments& docs, bool color)
-        : m_out(out), m_docs(docs), m_color(color), m_lines(make_event_format_writer(EventFormat::text, out)) {}
+        : m_out(out),
+          m_docs(docs),
+          m_color(color),
+          m_lines(make_event_format_writer(EventFormat::text, out)) {}
 
     void header() {
         file_line("--- ", m_docs.old_name);
@@ -50,7 +53,8 @@ public:
             const ChangeBlock& block = blocks[k];
             for (; i < block.old_begin; ++i) line(' ', nullptr, m_docs.old_stream, i);
             for (; i < block.old_end; ++i) line('-', kRed, m_docs.old_stream, i);
-            for (std::size_t j = block.new_begin; j < block.new_end; ++j) line('+', kGreen, m_docs.new_stream, j);
+            for (std::size_t j = block.new_begin; j < block.new_end; ++j)
+                line('+', kGreen, m_docs.new_stream, j);
         }
         for (; i < hunk.old_end; ++i) line(' ', nullptr, m_docs.old_stream, i);
     }
@@ -142,7 +146,8 @@ private:
 }  // namespace
 
 void write_unified(OutputBuffer& out, const ComparedDocuments& docs,
-                   const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks, bool color) {
+                   const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
+                   bool color) {
     UnifiedWriter writer(out, docs, color);
     writer.header();
     for (const Hunk& hunk : hunks) writer.hunk(blocks, hunk);
@@ -152,6 +157,7 @@ void write_jsonl(OutputBuffer& out, const ComparedDocuments& docs,
                  const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks) {
     JsonlWriter writer(out, docs);
     for (const Hunk& hunk : hunks) {
-        for (std::size_t k = hunk.first_block; k < hunk.end_block; ++k) writer.hunk(blocks[k], hunk);
+        for (std::size_t k = hunk.first_block; k < hunk.end_block; ++k)
+            writer.hunk(blocks[k], hunk);
     }
 }

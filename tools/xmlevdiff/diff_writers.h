@@ -25,7 +25,8 @@
 
 // Writes the unified diff; `color` adds terminal colours.
 void write_unified(OutputBuffer& out, const ComparedDocuments& docs,
-                   const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks, bool color);
+                   const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
+                   bool color);
 
 // Writes one JSON object per hunk (made with no context: one change each).
 void write_jsonl(OutputBuffer& out, const ComparedDocuments& docs,

@@ -55,7 +55,8 @@ void ElementPath::advance(std::size_t index) {
 std::string ElementPath::path_at(std::size_t index) {
     advance(index);
     std::string path;
-    for (std::size_t i = 1; i < m_depth; ++i) path += "/" + step_of(m_levels[i].start, m_levels[i].ordinal);
+    for (std::size_t i = 1; i < m_depth; ++i)
+        path += "/" + step_of(m_levels[i].start, m_levels[i].ordinal);
     if (index < m_stream.size() && kind_of(m_stream.compared()[index]) == EventKind::start) {
         EventId start = m_stream.compared()[index];
         path += "/" + step_of(start, count_child(name_of(start), false));

@@ -73,23 +73,30 @@ public:
             Index xoff, xlim, yoff, ylim;
             bool minimal;
         };
-        std::vector<Range> pending{{xoff, xlim, yoff, ylim, m_cap == std::numeric_limits<Index>::max()}};
+        std::vector<Range> pending{
+            {xoff, xlim, yoff, ylim, m_cap == std::numeric_limits<Index>::max()}};
         while (!pending.empty()) {
             Range r = pending.back();
             pending.pop_back();
-            while (r.xoff < r.xlim && r.yoff < r.ylim && m_a[r.xoff] == m_b[r.yoff]) ++r.xoff, ++r.yoff;
-            while (r.xoff < r.xlim && r.yoff < r.ylim && m_a[r.xlim - 1] == m_b[r.ylim - 1]) --r.xlim, --r.ylim;
+            while (r.xoff < r.xlim && r.yoff < r.ylim && m_a[r.xoff] == m_b[r.yoff])
+                ++r.xoff, ++r.yoff;
+            while (r.xoff < r.xlim && r.yoff < r.ylim && m_a[r.xlim - 1] == m_b[r.ylim - 1])
+                --r.xlim, --r.ylim;
             if (r.xoff == r.xlim || r.yoff == r.ylim) {
-                for (Index x = r.xoff; x < r.xlim; ++x) m_a_changed[static_cast<std::size_t>(x)] = true;
-                for (Index y = r.yoff; y < r.ylim; ++y) m_b_changed[static_cast<std::size_t>(y)] = true;
+                for (Index x = r.xoff; x < r.xlim; ++x)
+                    m_a_changed[static_cast<std::size_t>(x)] = true;
+                for (Index y = r.yoff; y < r.ylim; ++y)
+                    m_b_changed[static_cast<std::size_t>(y)] = true;
                 continue;
             }
             Split s = middle(r.xoff, r.xlim, r.yoff, r.ylim, r.minimal);
             bool at_a_corner = (s.x == r.xoff && s.y == r.yoff) || (s.x == r.xlim && s.y == r.ylim);
             if (at_a_corner) {
                 // No progress can be made here: everything left is changed.
-                for (Index x = r.xoff; x < r.xlim; ++x) m_a_changed[static_cast<std::size_t>(x)] = true;
-                for (Index y = r.yoff; y < r.ylim; ++y) m_b_changed[static_cast<std::size_t>(y)] = true;
+                for (Index x = r.xoff; x < r.xlim; ++x)
+                    m_a_changed[static_cast<std::size_t>(x)] = true;
+                for (Index y = r.yoff; y < r.ylim; ++y)
+                    m_b_changed[static_cast<std::size_t>(y)] = true;
                 continue;
             }
             pending.push_back({s.x, r.xlim, s.y, r.ylim, s.high_minimal});
@@ -113,26 +120,40 @@ private:
 
         for (Index cost = 1;; ++cost) {
             // Forward: one more edit on every diagonal reached.
-            if (fmin > dmin) m_forward.at(--fmin - 1) = below_start; else ++fmin;
-            if (fmax < dmax) m_forward.at(++fmax + 1) = below_start; else --fmax;
+            if (fmin > dmin)
+                m_forward.at(--fmin - 1) = below_start;
+            else
+                ++fmin;
+            if (fmax < dmax)
+                m_forward.at(++fmax + 1) = below_start;
+            else
+                --fmax;
             for (Index d = fmax; d >= fmin; d -= 2) {
                 Index low = m_forward.at(d - 1), high = m_forward.at(d + 1);
                 Index x = low >= high ? low + 1 : high;
                 Index y = x - d;
                 while (x < xlim && y < ylim && m_a[x] == m_b[y]) ++x, ++y;
                 m_forward.at(d) = x;
-                if (odd && bmin <= d && d <= bmax && m_backward.at(d) <= x) return Split{x, y, true, true};
+                if (odd && bmin <= d && d <= bmax && m_backward.at(d) <= x)
+                    return Split{x, y, true, true};
             }
             // Backward, from the ends.
-            if (bmin > dmin) m_backward.at(--bmin - 1) = past_end; else ++bmin;
-            if (bmax < dmax) m_backward.at(++bmax + 1) = past_end; else --bmax;
+            if (bmin > dmin)
+                m_backward.at(--bmin - 1) = past_end;
+            else
+                ++bmin;
+            if (bmax < dmax)
+                m_backward.at(++bmax + 1) = past_end;
+            else
+                --bmax;
             for (Index d = bmax; d >= bmin; d -= 2) {
                 Index low = m_backward.at(d - 1), high = m_backward.at(d + 1);
                 Index x = low < high ? low : high - 1;
                 Index y = x - d;
                 while (x > xoff && y > yoff && m_a[x - 1] == m_b[y - 1]) --x, --y;
                 m_backward.at(d) = x;
-                if (!odd && fmin <= d && d <= fmax && x <= m_forward.at(d)) return Split{x, y, true, true};
+                if (!odd && fmin <= d && d <= fmax && x <= m_forward.at(d))
+                    return Split{x, y, true, true};
             }
             if (find_minimal) continue;
             Split good;
@@ -171,8 +192,8 @@ private:
             Index stray = d > fmid ? d - fmid : fmid - d;
             Index x = m_forward.at(d), y = x - d;
             Index advance = (x - xoff) + (y - yoff) - stray;
-            if (advance > 12 * (cost + stray) && advance > best && xoff + kLongRun <= x && x < xlim &&
-                yoff + kLongRun <= y && y < ylim && run_ends_at(x, y)) {
+            if (advance > 12 * (cost + stray) && advance > best && xoff + kLongRun <= x &&
+                x < xlim && yoff + kLongRun <= y && y < ylim && run_ends_at(x, y)) {
                 best = advance;
                 split = Split{x, y, true, false};
             }
@@ -182,8 +203,8 @@ private:
             Index stray = d > bmid ? d - bmid : bmid - d;
             Index x = m_backward.at(d), y = x - d;
             Index advance = (xlim - x) + (ylim - y) - stray;
-            if (advance > 12 * (cost + stray) && advance > best && xoff < x && x + kLongRun <= xlim &&
-                yoff < y && y + kLongRun <= ylim && run_begins_at(x, y)) {
+            if (advance > 12 * (cost + stray) && advance > best && xoff < x &&
+                x + kLongRun <= xlim && yoff < y && y + kLongRun <= ylim && run_begins_at(x, y)) {
                 best = advance;
                 split = Split{x, y, false, true};
             }
@@ -239,7 +260,8 @@ bool many_one_sided(const EventId* ids, std::size_t from, std::size_t to, const 
 // The events of `ids` in [from, to) that the other side holds too, and where
 // each lies; the others are marked changed.
 void keep_matchable(const EventId* ids, std::size_t from, std::size_t to, const InBoth& in_both,
-                    std::vector<bool>& changed, PodArray<EventId>& kept, PodArray<std::size_t>& where) {
+                    std::vector<bool>& changed, PodArray<EventId>& kept,
+                    PodArray<std::size_t>& where) {
     for (std::size_t i = from; i < to; ++i) {
         if (in_both(ids[i])) {
             kept.push_back(ids[i]);
@@ -263,7 +285,8 @@ ChangeFlags diff_events(const EventId* a, std::size_t n, const EventId* b, std::
     std::size_t a_end = n, b_end = m;
     while (a_end > head && b_end > head && a[a_end - 1] == b[b_end - 1]) --a_end, --b_end;
 
-    bool discard = many_one_sided(a, head, a_end, in_both) || many_one_sided(b, head, b_end, in_both);
+    bool discard =
+        many_one_sided(a, head, a_end, in_both) || many_one_sided(b, head, b_end, in_both);
     if (!discard) {
         Comparison(a, b, static_cast<Index>(n), static_cast<Index>(m), flags.old_changed,
                    flags.new_changed, minimal)

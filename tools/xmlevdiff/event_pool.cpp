@@ -30,10 +30,10 @@ using RecordLength = std::uint32_t;
 // shards never pass a line between them.
 struct alignas(64) EventPool::Shard {
     std::mutex lock;
-    PodArray<Slot> slots;                // power of two, at most half full
-    PodArray<std::uint64_t> offsets;     // record index -> where its length prefix lies in arena
-    PodArray<std::uint8_t> sides;        // record index -> kSideOld | kSideNew
-    PodArray<char> arena;                // length prefix and bytes of every record
+    PodArray<Slot> slots;             // power of two, at most half full
+    PodArray<std::uint64_t> offsets;  // record index -> where its length prefix lies in arena
+    PodArray<std::uint8_t> sides;     // record index -> kSideOld | kSideNew
+    PodArray<char> arena;             // length prefix and bytes of every record
 
     bool same_record(std::uint32_t index, const char* record, std::size_t length) const {
         RecordLength stored;
@@ -103,7 +103,8 @@ EventId EventPool::intern(const char* record, std::size_t length, std::uint8_t s
 EventId EventPool::intern(const char* record, std::size_t length, std::uint64_t hash,
                           std::uint8_t side) {
     unsigned shard = static_cast<unsigned>(hash >> (64 - kShardBits));
-    std::uint32_t index = m_shards[shard].intern(record, length, static_cast<std::uint32_t>(hash), side);
+    std::uint32_t index =
+        m_shards[shard].intern(record, length, static_cast<std::uint32_t>(hash), side);
     std::uint32_t kind = static_cast<unsigned char>(record[0]);
     return (kind << kKindShift) | (shard << kIndexBits) | index;
 }

@@ -10,7 +10,9 @@ std::vector<Hunk> make_hunks(const std::vector<ChangeBlock>& blocks, const Compa
     std::size_t n = docs.old_stream.size(), m = docs.new_stream.size();
     for (std::size_t k = 0; k < blocks.size();) {
         std::size_t end = k + 1;
-        while (end < blocks.size() && blocks[end].old_begin - blocks[end - 1].old_end <= 2 * context) ++end;
+        while (end < blocks.size() &&
+               blocks[end].old_begin - blocks[end - 1].old_end <= 2 * context)
+            ++end;
         Hunk hunk;
         hunk.first_block = k;
         hunk.end_block = end;

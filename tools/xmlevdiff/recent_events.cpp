@@ -5,7 +5,8 @@
 EventId RecentEvents::intern(const char* record, std::size_t length) {
     std::uint64_t hash = hash_event_bytes(record, length);
     Entry& entry = m_entries[hash & (kEntries - 1)];
-    if (entry.hash == hash && entry.length == length && std::memcmp(entry.bytes, record, length) == 0) {
+    if (entry.hash == hash && entry.length == length &&
+        std::memcmp(entry.bytes, record, length) == 0) {
         return entry.id;
     }
     EventId id = m_pool.intern(record, length, hash, m_side);

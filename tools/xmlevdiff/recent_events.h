@@ -23,7 +23,7 @@ public:
 
 private:
     static const std::size_t kEntries = 32768;  // a power of two (2 MiB a reader)
-    static const std::size_t kLongest = 48;    // longest record remembered
+    static const std::size_t kLongest = 48;     // longest record remembered
 
     // One remembered record; 64 bytes, one cache line.
     struct Entry {

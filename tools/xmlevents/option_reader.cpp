@@ -94,7 +94,8 @@ private:
 
 }  // namespace
 
-std::string read_arguments(int argc, const char* const* argv, const std::vector<OptionSpec>& options,
-                           const OptionHandler& apply, std::vector<std::string>& operands) {
+std::string read_arguments(int argc, const char* const* argv,
+                           const std::vector<OptionSpec>& options, const OptionHandler& apply,
+                           std::vector<std::string>& operands) {
     return ArgumentReader(argc, argv, options, apply, operands).read();
 }

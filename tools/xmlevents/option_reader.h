@@ -31,7 +31,8 @@ using OptionHandler = std::function<std::string(int id, const char* value)>;
 // Reads argv[1..argc-1] against `options`, handing each option to `apply`
 // and appending each operand to `operands`. Returns the first usage error
 // (reading stops there), empty when every argument was fine.
-std::string read_arguments(int argc, const char* const* argv, const std::vector<OptionSpec>& options,
-                           const OptionHandler& apply, std::vector<std::string>& operands);
+std::string read_arguments(int argc, const char* const* argv,
+                           const std::vector<OptionSpec>& options, const OptionHandler& apply,
+                           std::vector<std::string>& operands);
 
 #endif  // XMLEVENTS_OPTION_READER_H
