@@ -6,7 +6,9 @@
 #      (goal <= 0.5), and peak RSS / the two inputs' combined size (goal <= 1.5);
 #   2. two unrelated 16 MiB documents (goal <= 10 s);
 #   3. a fixed number of changes at 16, 32, 64 and 128 MiB (time grows linearly).
-# Runs pinned to CPUS (default 8-11) when taskset exists. Not a test: figures only.
+# Runs pinned to CPUS (default 8-11) when taskset exists; each command runs
+# REPEAT times (default 3) and the fastest run counts, so that other work on
+# the machine disturbs the figures less. Not a test: figures only.
 set -euo pipefail
 build="${1:-build/bench}"
 work="${2:-${TMPDIR:-/tmp}/xmlevdiff-bench}"
@@ -22,11 +24,20 @@ mkdir -p "$work"
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "$cpus")
 
-# measure NAME COMMAND...: runs it once, sets $seconds and $kib (peak RSS).
+repeat="${REPEAT:-3}"
+
+# measure NAME COMMAND...: runs it $repeat times; sets $seconds (the fastest
+# wall time) and $kib (the largest peak RSS).
 measure() {
   local name="$1"; shift
-  /usr/bin/time -f "%e %M" -o "$work/time.$name" "${pin[@]}" "$@" || true
-  read -r seconds kib < <(tail -n 1 "$work/time.$name")
+  local run s k
+  seconds="" kib=0
+  for ((run = 0; run < repeat; ++run)); do
+    /usr/bin/time -f "%e %M" -o "$work/time.$name" "${pin[@]}" "$@" || true
+    read -r s k < <(tail -n 1 "$work/time.$name")
+    if [ -z "$seconds" ] || python3 -c "import sys; sys.exit(0 if $s < $seconds else 1)"; then seconds=$s; fi
+    if [ "$k" -gt "$kib" ]; then kib=$k; fi
+  done
 }
 
 document() {  # document SHAPE MIB FILE

@@ -85,7 +85,9 @@ struct alignas(64) EventPool::Shard {
                 return index;
             }
             if (slot.hash == hash && same_record(slot.index_plus_one - 1, record, length)) {
-                sides[slot.index_plus_one - 1] |= side;
+                // Written only when new: a line the other reader reads stays clean.
+                std::uint8_t& held = sides[slot.index_plus_one - 1];
+                if ((held & side) == 0) held |= side;
                 return slot.index_plus_one - 1;
             }
         }
