@@ -1,6 +1,8 @@
 #include "diff_run.h"
 
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "change_blocks.h"
@@ -73,11 +75,25 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
     EventPool pool;
     EventStream old_stream, new_stream;
     ReadResult new_result;
-    // The documents are independent: the new one is read on a thread of its own.
-    std::thread new_reader(
-        [&] { new_result = read_side(line, line.new_file, pool, kSideNew, new_stream); });
+    // The documents are independent: the new one is read on a thread of its
+    // own. Running out of memory there is reported here, after the join.
+    bool new_out_of_memory = false;
+    auto read_new = [&] {
+        try {
+            new_result = read_side(line, line.new_file, pool, kSideNew, new_stream);
+        } catch (const std::bad_alloc&) {
+            new_out_of_memory = true;
+        }
+    };
+    std::thread new_reader;
+    try {
+        new_reader = std::thread(read_new);
+    } catch (const std::system_error&) {
+        read_new();  // no thread to be had: one after the other
+    }
     ReadResult old_result = read_side(line, line.old_file, pool, kSideOld, old_stream);
-    new_reader.join();
+    if (new_reader.joinable()) new_reader.join();
+    if (new_out_of_memory) throw std::bad_alloc();
     bool old_read = report(errors, line.old_name, old_result);
     bool new_read = report(errors, line.new_name, new_result);
     if (!old_read || !new_read) return kExitTrouble;

@@ -10,7 +10,8 @@
 
 // Reads both files, writes the differences to `out` and problems to
 // `errors`; `terminal` tells --color=auto that `out` is a terminal. Returns
-// the exit status: 0 same, 1 different (0 from git), 2 trouble.
+// the exit status: 0 same, 1 different (0 from git), 2 trouble. Running
+// out of memory throws std::bad_alloc.
 int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* errors,
                    bool terminal);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "diff_command_line.h"
 #include "diff_run.h"
@@ -53,5 +54,10 @@ int main(int argc, char** argv) {
         case DiffCommandLine::Action::run:
             break;
     }
-    return compare(line);
+    try {
+        return compare(line);
+    } catch (const std::bad_alloc&) {
+        std::fputs("xmlevdiff: out of memory\n", stderr);
+        return 1;
+    }
 }
