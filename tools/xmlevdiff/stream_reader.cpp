@@ -141,7 +141,7 @@ ReadResult read_event_stream(const std::string& path, const ReadOptions& options
         if (fd < 0) return unreadable(errno);
     }
     StreamBuilder builder(options, pool, side, stream);
-    DocumentFeeder feeder(kPieceSize);
+    DocumentFeeder feeder(kPieceSize, "xmlevdiff");
     FeedResult fed = feeder.feed(fd, builder);
     if (fd != STDIN_FILENO) ::close(fd);
 
