@@ -1,6 +1,6 @@
 # Installs the runtime and tools components of the build in BUILD_DIR under
-# PREFIX and checks that xmlevents and its manual page arrive and that the
-# installed program runs against the installed library.
+# PREFIX and checks that xmlevents, xmlevdiff and their manual pages arrive
+# and that the installed programs run against the installed library.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=bin -DMANDIR=share/man -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 foreach(component runtime tools)
@@ -12,15 +12,18 @@ foreach(component runtime tools)
   endif()
 endforeach()
 
-foreach(file "${BINDIR}/xmlevents" "${MANDIR}/man1/xmlevents.1")
+foreach(file "${BINDIR}/xmlevents" "${MANDIR}/man1/xmlevents.1"
+             "${BINDIR}/xmlevdiff" "${MANDIR}/man1/xmlevdiff.1")
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "${file} is not installed")
   endif()
 endforeach()
 
-execute_process(COMMAND "${PREFIX}/${BINDIR}/xmlevents" --version
-  RESULT_VARIABLE status OUTPUT_VARIABLE version ERROR_VARIABLE errors)
-if(NOT status EQUAL 0 OR NOT version MATCHES "^libdvexpxml +[0-9]+(\\.[0-9]+)+ ")
-  message(FATAL_ERROR "installed xmlevents --version: status ${status}, '${version}' ${errors}")
-endif()
+foreach(program xmlevents xmlevdiff)
+  execute_process(COMMAND "${PREFIX}/${BINDIR}/${program}" --version
+    RESULT_VARIABLE status OUTPUT_VARIABLE version ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0 OR NOT version MATCHES "^libdvexpxml +[0-9]+(\\.[0-9]+)+ ")
+    message(FATAL_ERROR "installed ${program} --version: status ${status}, '${version}' ${errors}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${PREFIX}")

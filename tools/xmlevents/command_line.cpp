@@ -3,40 +3,21 @@
 #include <climits>
 #include <cstring>
 
+#include "option_reader.h"
+
 namespace {
 
 enum class OptionId { keep_whitespace, encoding, chunk_size, format, positions, help, version };
 
-struct OptionSpec {
-    char short_name;        // '\0': long form only
-    const char* long_name;  // without the leading "--"
-    bool takes_value;
-    OptionId id;
+const std::vector<OptionSpec> kOptions = {
+    {'w', "keep-whitespace", OptionValue::none, int(OptionId::keep_whitespace)},
+    {'e', "encoding", OptionValue::required, int(OptionId::encoding)},
+    {'c', "chunk-size", OptionValue::required, int(OptionId::chunk_size)},
+    {'\0', "format", OptionValue::required, int(OptionId::format)},
+    {'\0', "positions", OptionValue::none, int(OptionId::positions)},
+    {'h', "help", OptionValue::none, int(OptionId::help)},
+    {'\0', "version", OptionValue::none, int(OptionId::version)},
 };
-
-const OptionSpec kOptions[] = {
-    {'w', "keep-whitespace", false, OptionId::keep_whitespace},
-    {'e', "encoding", true, OptionId::encoding},
-    {'c', "chunk-size", true, OptionId::chunk_size},
-    {'\0', "format", true, OptionId::format},
-    {'\0', "positions", false, OptionId::positions},
-    {'h', "help", false, OptionId::help},
-    {'\0', "version", false, OptionId::version},
-};
-
-const OptionSpec* find_long(const std::string& name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (name == spec.long_name) return &spec;
-    }
-    return nullptr;
-}
-
-const OptionSpec* find_short(char name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.short_name != '\0' && spec.short_name == name) return &spec;
-    }
-    return nullptr;
-}
 
 // A whole decimal number from 1 to INT_MAX (the largest piece parse() takes);
 // 0 for anything else.
@@ -90,80 +71,16 @@ std::string apply(CommandLine& line, OptionId id, const char* value) {
     return std::string();
 }
 
-// Walks the arguments; `index` is the argument being read.
-class ArgumentReader {
-public:
-    ArgumentReader(int argc, const char* const* argv) : m_argc(argc), m_argv(argv) {}
-
-    CommandLine read() {
-        bool options_ended = false;
-        for (m_index = 1; m_index < m_argc && m_line.error.empty(); ++m_index) {
-            const char* arg = m_argv[m_index];
-            if (options_ended || arg[0] != '-' || arg[1] == '\0') {
-                m_line.files.push_back(arg);
-            } else if (std::strcmp(arg, "--") == 0) {
-                options_ended = true;
-            } else if (arg[1] == '-') {
-                read_long(arg + 2);
-            } else {
-                read_short_cluster(arg + 1);
-            }
-        }
-        if (!m_line.error.empty()) m_line.action = CommandLine::Action::usage_error;
-        return m_line;
-    }
-
-private:
-    // "--name" or "--name=value"; a value may also be the next argument.
-    void read_long(const char* text) {
-        const char* equals = std::strchr(text, '=');
-        std::string name = equals ? std::string(text, equals) : std::string(text);
-        const OptionSpec* spec = find_long(name);
-        if (spec == nullptr) return fail("unknown option '--" + name + "'");
-        if (!spec->takes_value) {
-            if (equals) return fail("option '--" + name + "' takes no value");
-            return set(*spec, nullptr);
-        }
-        if (equals) return set(*spec, equals + 1);
-        if (m_index + 1 >= m_argc) return fail("option '--" + name + "' needs a value");
-        set(*spec, m_argv[++m_index]);
-    }
-
-    // "-wc7", "-c 7": flags in a row, a value option taking the rest or the next argument.
-    void read_short_cluster(const char* text) {
-        for (const char* p = text; *p != '\0'; ++p) {
-            const OptionSpec* spec = find_short(*p);
-            if (spec == nullptr) return fail(std::string("unknown option '-") + *p + "'");
-            if (!spec->takes_value) {
-                set(*spec, nullptr);
-                if (!m_line.error.empty()) return;
-                continue;
-            }
-            if (p[1] != '\0') return set(*spec, p + 1);
-            if (m_index + 1 >= m_argc) {
-                return fail(std::string("option '-") + *p + "' needs a value");
-            }
-            return set(*spec, m_argv[++m_index]);
-        }
-    }
-
-    void set(const OptionSpec& spec, const char* value) {
-        std::string error = apply(m_line, spec.id, value);
-        if (!error.empty()) fail(error);
-    }
-
-    void fail(const std::string& error) { m_line.error = error; }
-
-    int m_argc;
-    const char* const* m_argv;
-    int m_index = 1;
-    CommandLine m_line;
-};
-
 }  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
-    return ArgumentReader(argc, argv).read();
+    CommandLine line;
+    line.error = read_arguments(
+        argc, argv, kOptions,
+        [&line](int id, const char* value) { return apply(line, static_cast<OptionId>(id), value); },
+        line.files);
+    if (!line.error.empty()) line.action = CommandLine::Action::usage_error;
+    return line;
 }
 
 const char* help_text() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "event_writer.h"
+#include "event_options.h"
 
 // What the command line asks for.
 struct CommandLine {

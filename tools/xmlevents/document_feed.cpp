@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <new>
 
-DocumentFeeder::DocumentFeeder(std::size_t chunk_size)
+DocumentFeeder::DocumentFeeder(std::size_t chunk_size, const char* program)
     : m_chunk_size(chunk_size), m_capacity(chunk_size + 1) {
     m_buffer.reset(new (std::nothrow) char[m_capacity]);
     if (!m_buffer) {
-        std::fprintf(stderr, "xmlevents: out of memory for pieces of %zu bytes\n", chunk_size);
+        std::fprintf(stderr, "%s: out of memory for pieces of %zu bytes\n", program, chunk_size);
         std::exit(1);
     }
 }

@@ -28,7 +28,8 @@ public:
     // Feeds pieces of `chunk_size` bytes (1 to INT_MAX). Ends the process with
     // status 1 when the piece buffer cannot be obtained. The buffer is left
     // uninitialised, so a large piece size costs only the pages a document fills.
-    explicit DocumentFeeder(std::size_t chunk_size);
+    // `program` names the tool in that message.
+    explicit DocumentFeeder(std::size_t chunk_size, const char* program = "xmlevents");
 
     // Reads `fd` to its end, feeding `parser`; stops at the first parse error.
     // An empty input is fed as one empty final piece.

@@ -1,38 +1,16 @@
 // EventWriter: an XMLParser owner that writes every event it receives as one
-// line of text or of JSON into an OutputBuffer.
-//
-// Text lines:                         JSON lines (--format=jsonl):
-//   start NAME[ ATTR="VALUE"]...        {"event":"start","name":..,"attrs":[[..,..],..]}
-//   end NAME                            {"event":"end","name":..}
-//   char "TEXT"                         {"event":"char","text":..}
-//   cdata "TEXT"                        {"event":"cdata","text":..}
-//   comment "TEXT"                      {"event":"comment","text":..}
-//   doctype "TEXT"                      {"event":"doctype","text":..}
-//   xmldecl[ NAME="VALUE"]...[ NAME]    {"event":"xmldecl","tokens":[..,..]}
-//   pi TARGET "DATA"                    {"event":"pi","target":..,"data":..}
-//
-// In text lines names and targets are written as delivered and quoted fields
-// are escaped (\\ \" \n \r \t, other bytes below 0x20 and 0x7F as \xHH).
-// With positions on, each text line starts with "LINE:COLUMN " and each JSON
-// object carries "line" and "column" right after "event".
+// line into an OutputBuffer, in the format chosen (the lines are described in
+// event_format.h); with positions on, each line tells where its event began.
 #ifndef XMLEVENTS_EVENT_WRITER_H
 #define XMLEVENTS_EVENT_WRITER_H
 
 #include <dvexpxml/xml_parser.h>
 
+#include <memory>
+
+#include "event_format.h"
+#include "event_options.h"
 #include "output_buffer.h"
-
-// The shape of the event lines.
-enum class EventFormat {
-    text,  // one line per event as above (the default)
-    jsonl  // one JSON object per line
-};
-
-// How an EventWriter writes its events.
-struct EventWriterOptions {
-    EventFormat format = EventFormat::text;  // line format
-    bool positions = false;                  // prefix every event with its line and column
-};
 
 class EventWriter : public XMLParser {
 public:
@@ -52,25 +30,14 @@ public:
                                        const char* data) override;
 
 private:
-    // Writes the line's opening: position (if on) and event name.
-    void begin_event(const char* event);
-    // Writes a line whose only field is a quoted text.
-    void write_text_event(const char* event, const char* text);
-    // Writes a name field: as is in text, as a JSON string in jsonl.
-    void write_name(const char* name);
-    // Writes a quoted, escaped field.
-    void write_quoted(const char* text);
-    // Writes a null-terminated name/value list in text: ` N="V"`..., an unpaired last ` N`.
-    void write_text_pairs(const char** list);
-    // Writes an attribute list (name, value, ..., null) as a JSON array of pairs.
-    void write_json_pairs(const char** attribs);
-    // Writes a null-terminated list of strings as a JSON array.
-    void write_json_array(const char** list);
-    // Ends the line.
-    void end_event();
+    // Where the event being delivered began, shown when positions are on.
+    EventPosition position() const;
+    // Ends the line of an event.
+    void end_line() { m_out.put('\n'); }
 
     OutputBuffer& m_out;
-    EventWriterOptions m_options;
+    bool m_positions;
+    std::unique_ptr<EventFormatWriter> m_format;
 };
 
 #endif  // XMLEVENTS_EVENT_WRITER_H

@@ -1,0 +1,115 @@
+// parse_diff_command_line: the options, the operands (two files, or git's
+// seven arguments), and the usage errors.
+#include "diff_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+DiffCommandLine parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "xmlevdiff");
+    args.push_back(nullptr);
+    return parse_diff_command_line(static_cast<int>(args.size() - 1), args.data());
+}
+
+TEST(DiffCommandLine, DefaultsForTwoFiles) {
+    DiffCommandLine line = parse({"a.xml", "b.xml"});
+    EXPECT_EQ(line.action, DiffCommandLine::Action::run);
+    EXPECT_EQ(line.old_file, "a.xml");
+    EXPECT_EQ(line.new_name, "b.xml");
+    EXPECT_EQ(line.context, 3u);
+    EXPECT_EQ(line.color, ColorWhen::automatic);
+    EXPECT_FALSE(line.brief || line.jsonl || line.minimal || line.from_git);
+    EXPECT_FALSE(line.read.keep_whitespace || line.read.ignore_attribute_order);
+    EXPECT_EQ(line.read.ignored, 0u);
+}
+
+TEST(DiffCommandLine, EveryOption) {
+    DiffCommandLine line =
+        parse({"-w", "-e", "UTF-16", "-U1", "--color=always", "-q", "--format=jsonl",
+               "--ignore=comment,pi", "--ignore", "whitespace", "--ignore-attribute-order",
+               "--key=book@id", "--key", "item@n", "--minimal", "a.xml", "-"});
+    EXPECT_TRUE(line.read.keep_whitespace);
+    EXPECT_EQ(line.read.encoding, "UTF-16");
+    EXPECT_EQ(line.context, 1u);
+    EXPECT_EQ(line.color, ColorWhen::always);
+    EXPECT_TRUE(line.brief && line.jsonl && line.minimal && line.read.ignore_attribute_order);
+    EXPECT_EQ(line.read.ignored, unsigned(kIgnoreComment | kIgnorePi | kIgnoreWhitespace));
+    ASSERT_EQ(line.keys.size(), 2u);
+    EXPECT_EQ(line.keys[1].element, "item");
+    EXPECT_EQ(line.keys[1].attribute, "n");
+    EXPECT_EQ(line.new_file, "-");
+}
+
+TEST(DiffCommandLine, ColorAloneMeansAuto) {
+    EXPECT_EQ(parse({"--color=never", "--color", "a", "b"}).color, ColorWhen::automatic);
+    EXPECT_EQ(parse({"--unified=0", "a", "b"}).context, 0u);
+}
+
+TEST(DiffCommandLine, GitsSevenArgumentsNameTheFilesByThePath) {
+    DiffCommandLine line =
+        parse({"dir/doc.xml", "/tmp/old", "0123abcd", "100644", "/tmp/new", "4567ef01", "100755"});
+    EXPECT_TRUE(line.from_git);
+    EXPECT_EQ(line.old_file, "/tmp/old");
+    EXPECT_EQ(line.new_file, "/tmp/new");
+    EXPECT_EQ(line.old_name, "a/dir/doc.xml");
+    EXPECT_EQ(line.new_name, "b/dir/doc.xml");
+    DiffCommandLine deleted =
+        parse({"doc.xml", "/tmp/old", "0123abcd", "100644", "/dev/null", ".", "."});
+    EXPECT_EQ(deleted.new_name, "/dev/null");
+}
+
+TEST(DiffCommandLine, SevenOtherOperandsAreTooMany) {
+    DiffCommandLine line = parse({"a", "b", "c", "d", "e", "f", "g"});
+    EXPECT_EQ(line.action, DiffCommandLine::Action::usage_error);
+    EXPECT_EQ(line.error, "extra operand 'c'");
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<const char*> args;
+    const char* error;
+};
+
+const UsageCase kUsageErrors[] = {
+    {"NoOperand", {}, "missing operand (FILE1 and FILE2 are needed)"},
+    {"OneOperand", {"a"}, "missing operand (FILE1 and FILE2 are needed)"},
+    {"ThreeOperands", {"a", "b", "c"}, "extra operand 'c'"},
+    {"StandardInputTwice", {"-", "-"}, "standard input can be only one of the two files"},
+    {"ContextNotANumber", {"-U", "x", "a", "b"}, "invalid context length 'x'"},
+    {"ContextNegative", {"--unified=-1", "a", "b"}, "invalid context length '-1'"},
+    {"ColorUnknown",
+     {"--color=sometimes", "a", "b"},
+     "invalid argument 'sometimes' for --color (auto, always, never)"},
+    {"FormatUnknown", {"--format=text", "a", "b"}, "invalid format 'text' (unified or jsonl)"},
+    {"IgnoreUnknown",
+     {"--ignore=comment,cdata", "a", "b"},
+     "invalid kind 'cdata' for --ignore (comment, pi, doctype, xmldecl, whitespace)"},
+    {"KeyWithoutAttribute", {"--key=book", "a", "b"}, "invalid key 'book' (ELEMENT@ATTRIBUTE)"},
+    {"KeyWithoutElement", {"--key=@id", "a", "b"}, "invalid key '@id' (ELEMENT@ATTRIBUTE)"},
+    {"UnknownOption", {"--side-by-side", "a", "b"}, "unknown option '--side-by-side'"},
+    {"MissingValue", {"a", "b", "-U"}, "option '-U' needs a value"},
+};
+
+class DiffUsageError : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(DiffUsageError, IsReported) {
+    DiffCommandLine line = parse(GetParam().args);
+    EXPECT_EQ(line.action, DiffCommandLine::Action::usage_error);
+    EXPECT_EQ(line.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiffUsageError, testing::ValuesIn(kUsageErrors),
+                         [](const testing::TestParamInfo<UsageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(DiffCommandLine, HelpWinsOverVersionAndNeedsNoFiles) {
+    EXPECT_EQ(parse({"--version", "--help"}).action, DiffCommandLine::Action::help);
+    EXPECT_EQ(parse({"--version"}).action, DiffCommandLine::Action::version);
+}
+
+}  // namespace

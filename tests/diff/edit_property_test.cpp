@@ -1,0 +1,247 @@
+// Random edits of generated documents: xmlevdiff's jsonl changes, applied by
+// this test's own code to the first document's event stream (as xmlevents
+// prints it), give the second document's stream, and they change no more
+// events than the edits did.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "diff_command_line.h"
+#include "diff_run.h"
+#include "json_reader.h"
+#include "output_buffer.h"
+#include "tool_process.h"
+
+namespace {
+
+// One element of a generated document, with what it holds.
+struct Node {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string text;  // character data before the children
+    std::string kind;  // "element", "comment", "cdata", "pi"
+    std::vector<Node> children;
+};
+
+const char* const kWords[] = {"alpha",     "beta",  "gamma",         "delta",
+                              "x &amp; y", "&#65;", "long text here"};
+
+std::string word(std::mt19937& rng) { return kWords[rng() % (sizeof kWords / sizeof kWords[0])]; }
+
+Node leaf(std::mt19937& rng) {
+    Node node;
+    switch (rng() % 6) {
+        case 0:
+            node.kind = "comment";
+            node.text = " " + word(rng) + " ";
+            break;
+        case 1:
+            node.kind = "cdata";
+            node.text = word(rng) + " <b>";
+            break;
+        case 2:
+            node.kind = "pi";
+            node.name = "app";
+            node.text = word(rng);
+            break;
+        default:
+            node.kind = "element";
+            node.name = std::string("e") + static_cast<char>('a' + rng() % 4);
+            if (rng() % 2) node.attributes.push_back({"id", std::to_string(rng() % 100)});
+            if (rng() % 3 == 0) node.attributes.push_back({"k", word(rng)});
+            if (rng() % 2) node.text = word(rng);
+            break;
+    }
+    return node;
+}
+
+Node tree(std::mt19937& rng, int depth) {
+    Node node;
+    node.kind = "element";
+    node.name = "n" + std::to_string(depth);
+    if (rng() % 2) node.attributes.push_back({"id", std::to_string(rng() % 100)});
+    if (rng() % 2) node.text = word(rng);
+    int children = depth == 0 ? 0 : static_cast<int>(rng() % 5);
+    for (int i = 0; i < children; ++i)
+        node.children.push_back(rng() % 3 ? tree(rng, depth - 1) : leaf(rng));
+    return node;
+}
+
+void write(const Node& node, std::string& out) {
+    if (node.kind == "comment") {
+        out += "<!--" + node.text + "-->";
+    } else if (node.kind == "cdata") {
+        out += "<![CDATA[" + node.text + "]]>";
+    } else if (node.kind == "pi") {
+        out += "<?" + node.name + " " + node.text + "?>";
+    } else {
+        out += "<" + node.name;
+        for (const auto& a : node.attributes) out += " " + a.first + "=\"" + a.second + "\"";
+        out += ">" + node.text;
+        for (const Node& child : node.children) write(child, out);
+        out += "</" + node.name + ">\n";
+    }
+}
+
+// Events of a node as xmlevents gives them (an upper bound: empty texts give none).
+std::size_t events_of(const Node& node) {
+    if (node.kind != "element") return 1;
+    std::size_t count = 2 + (node.text.empty() ? 0 : 1);
+    for (const Node& child : node.children) count += events_of(child);
+    return count;
+}
+
+// Every node of the tree but the root, in document order.
+void collect(Node& node, std::vector<Node*>& into) {
+    for (Node& child : node.children) {
+        into.push_back(&child);
+        collect(child, into);
+    }
+}
+
+// One random edit; returns how many events it can change at most.
+std::size_t edit(std::mt19937& rng, Node& root) {
+    std::vector<Node*> nodes;
+    collect(root, nodes);
+    Node& target = nodes.empty() ? root : *nodes[rng() % nodes.size()];
+    switch (rng() % 4) {
+        case 0:  // a text changed: its event, or a new text next to the start tag
+            target.text += "!";
+            return 3;
+        case 1:  // an attribute added, changed or removed: the start tag
+            if (target.kind != "element") return edit(rng, root);
+            if (target.attributes.empty() || rng() % 2) {
+                target.attributes.push_back({"new" + std::to_string(rng()), word(rng)});
+            } else {
+                target.attributes.pop_back();
+            }
+            return 2;
+        case 2: {  // a node inserted
+            if (target.kind != "element") return edit(rng, root);
+            Node inserted = rng() % 2 ? leaf(rng) : tree(rng, 1);
+            std::size_t count = events_of(inserted);
+            target.children.insert(
+                target.children.begin() + static_cast<long>(rng() % (target.children.size() + 1)),
+                inserted);
+            return count;
+        }
+        default: {  // a node removed
+            if (target.children.empty()) return edit(rng, root);
+            std::size_t at = rng() % target.children.size();
+            std::size_t count = events_of(target.children[at]);
+            target.children.erase(target.children.begin() + static_cast<long>(at));
+            return count;
+        }
+    }
+}
+
+// A JSON value written again without positions, members in order.
+std::string canonical(const JsonValue& value) {
+    switch (value.kind) {
+        case JsonValue::Kind::string:
+            return "\"" + value.text + "\"";
+        case JsonValue::Kind::array: {
+            std::string out = "[";
+            for (const JsonValue& item : value.items) out += canonical(item) + ",";
+            return out + "]";
+        }
+        case JsonValue::Kind::object: {
+            std::string out = "{";
+            for (const auto& member : value.members) {
+                if (member.first == "line" || member.first == "column") continue;
+                out += member.first + ":" + canonical(member.second) + ",";
+            }
+            return out + "}";
+        }
+        default:
+            return value.text;
+    }
+}
+
+JsonValue parsed(const std::string& line) {
+    JsonValue value;
+    std::string error;
+    EXPECT_TRUE(parse_json(line, value, error)) << error << ": " << line;
+    return value;
+}
+
+// The document's events from xmlevents --format=jsonl, each in canonical form.
+std::vector<std::string> event_stream(const ScratchDir& dir, const std::string& file) {
+    ToolRun run = run_xmlevents(dir.path(), {"--format=jsonl", file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> events;
+    for (const std::string& line : lines_of(run.out)) events.push_back(canonical(parsed(line)));
+    return events;
+}
+
+// xmlevdiff --format=jsonl old.xml new.xml, run in this process.
+std::string jsonl_changes(const ScratchDir& dir, int& status) {
+    const char* argv[] = {"xmlevdiff", "--format=jsonl", nullptr, nullptr, nullptr};
+    std::string old_file = dir.at("old.xml"), new_file = dir.at("new.xml");
+    argv[2] = old_file.c_str();
+    argv[3] = new_file.c_str();
+    DiffCommandLine line = parse_diff_command_line(4, argv);
+    std::string text;
+    StringSink sink(text);
+    OutputBuffer out(sink);
+    status = run_comparison(line, out, stderr, false);
+    out.flush();
+    return text;
+}
+
+// Applies the changes to `events`, the last first so that indexes hold;
+// counts the events changed.
+std::size_t apply_changes(const std::string& changes, std::vector<std::string>& events) {
+    std::vector<JsonValue> hunks;
+    for (const std::string& line : lines_of(changes)) hunks.push_back(parsed(line));
+    std::size_t changed = 0;
+    for (auto hunk = hunks.rbegin(); hunk != hunks.rend(); ++hunk) {
+        std::size_t at = std::stoul(hunk->member("file1")->member("index")->text);
+        const std::vector<JsonValue>& removed = hunk->member("removed")->items;
+        const std::vector<JsonValue>& added = hunk->member("added")->items;
+        EXPECT_LE(at + removed.size(), events.size());
+        if (at + removed.size() > events.size()) return changed;
+        for (std::size_t k = 0; k < removed.size(); ++k) {
+            EXPECT_EQ(events[at + k], canonical(removed[k]))
+                << "removed event " << k << " at " << at;
+        }
+        std::vector<std::string> inserted;
+        for (const JsonValue& event : added) inserted.push_back(canonical(event));
+        events.erase(events.begin() + static_cast<long>(at),
+                     events.begin() + static_cast<long>(at + removed.size()));
+        events.insert(events.begin() + static_cast<long>(at), inserted.begin(), inserted.end());
+        changed += removed.size() + added.size();
+    }
+    return changed;
+}
+
+TEST(DiffEdits, JsonlChangesTurnTheFirstStreamIntoTheSecond) {
+    std::mt19937 rng(20261224);
+    ScratchDir dir;
+    for (int round = 0; round < 60; ++round) {
+        Node root = tree(rng, 4);
+        std::string old_text;
+        write(root, old_text);
+        std::size_t most = 0;
+        int edits = 1 + static_cast<int>(rng() % 5);
+        for (int e = 0; e < edits; ++e) most += edit(rng, root);
+        std::string new_text;
+        write(root, new_text);
+        dir.write_file("old.xml", old_text);
+        dir.write_file("new.xml", new_text);
+
+        int status = -1;
+        std::string changes = jsonl_changes(dir, status);
+        std::vector<std::string> events = event_stream(dir, dir.at("old.xml"));
+        std::size_t changed = apply_changes(changes, events);
+        ASSERT_EQ(events, event_stream(dir, dir.at("new.xml"))) << "round " << round << "\n"
+                                                                  << old_text << "\n"
+                                                                  << new_text;
+        EXPECT_EQ(status, old_text == new_text || changes.empty() ? 0 : 1);
+        EXPECT_LE(changed, most) << "round " << round;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+#include "diff_command_line.h"
+
+#include <climits>
+#include <cstring>
+
+#include "option_reader.h"
+
+namespace {
+
+enum class OptionId {
+    keep_whitespace,
+    encoding,
+    unified,
+    color,
+    brief,
+    format,
+    ignore,
+    ignore_attribute_order,
+    key,
+    minimal,
+    help,
+    version
+};
+
+const std::vector<OptionSpec> kOptions = {
+    {'w', "keep-whitespace", OptionValue::none, int(OptionId::keep_whitespace)},
+    {'e', "encoding", OptionValue::required, int(OptionId::encoding)},
+    {'U', "unified", OptionValue::required, int(OptionId::unified)},
+    {'\0', "color", OptionValue::optional, int(OptionId::color)},
+    {'q', "brief", OptionValue::none, int(OptionId::brief)},
+    {'\0', "format", OptionValue::required, int(OptionId::format)},
+    {'\0', "ignore", OptionValue::required, int(OptionId::ignore)},
+    {'\0', "ignore-attribute-order", OptionValue::none, int(OptionId::ignore_attribute_order)},
+    {'\0', "key", OptionValue::required, int(OptionId::key)},
+    {'\0', "minimal", OptionValue::none, int(OptionId::minimal)},
+    {'h', "help", OptionValue::none, int(OptionId::help)},
+    {'\0', "version", OptionValue::none, int(OptionId::version)},
+};
+
+struct NamedKind {
+    const char* name;
+    unsigned bit;
+};
+
+const NamedKind kIgnorable[] = {
+    {"comment", kIgnoreComment},       {"pi", kIgnorePi},
+    {"doctype", kIgnoreDoctype},       {"xmldecl", kIgnoreXmldecl},
+    {"whitespace", kIgnoreWhitespace},
+};
+
+// A whole decimal number from 0 to INT_MAX; -1 for anything else.
+long parse_count(const char* text) {
+    if (*text == '\0') return -1;
+    long value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return -1;
+        value = value * 10 + (*p - '0');
+        if (value > INT_MAX) return -1;
+    }
+    return value;
+}
+
+// "comment,pi": each name sets its bit; an unknown one is an error.
+std::string apply_ignore(DiffCommandLine& line, const std::string& list) {
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = list.find(',', start);
+        std::string name =
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        bool known = false;
+        for (const NamedKind& kind : kIgnorable) {
+            if (name == kind.name) {
+                line.read.ignored |= kind.bit;
+                known = true;
+            }
+        }
+        if (!known) {
+            return "invalid kind '" + name +
+                   "' for --ignore (comment, pi, doctype, xmldecl, whitespace)";
+        }
+        if (comma == std::string::npos) return std::string();
+        start = comma + 1;
+    }
+}
+
+std::string apply_key(DiffCommandLine& line, const std::string& key) {
+    std::size_t at = key.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 == key.size() ||
+        key.find('@', at + 1) != std::string::npos) {
+        return "invalid key '" + key + "' (ELEMENT@ATTRIBUTE)";
+    }
+    line.keys.push_back(PathKey{key.substr(0, at), key.substr(at + 1)});
+    return std::string();
+}
+
+std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
+    switch (id) {
+        case OptionId::keep_whitespace:
+            line.read.keep_whitespace = true;
+            break;
+        case OptionId::encoding:
+            line.read.encoding = value;
+            break;
+        case OptionId::unified: {
+            long count = parse_count(value);
+            if (count < 0) return "invalid context length '" + std::string(value) + "'";
+            line.context = static_cast<std::size_t>(count);
+            break;
+        }
+        case OptionId::color:
+            if (value == nullptr || std::strcmp(value, "auto") == 0) {
+                line.color = ColorWhen::automatic;
+            } else if (std::strcmp(value, "always") == 0) {
+                line.color = ColorWhen::always;
+            } else if (std::strcmp(value, "never") == 0) {
+                line.color = ColorWhen::never;
+            } else {
+                return "invalid argument '" + std::string(value) +
+                       "' for --color (auto, always, never)";
+            }
+            break;
+        case OptionId::brief:
+            line.brief = true;
+            break;
+        case OptionId::format:
+            if (std::strcmp(value, "unified") == 0) {
+                line.jsonl = false;
+            } else if (std::strcmp(value, "jsonl") == 0) {
+                line.jsonl = true;
+            } else {
+                return "invalid format '" + std::string(value) + "' (unified or jsonl)";
+            }
+            break;
+        case OptionId::ignore:
+            return apply_ignore(line, value);
+        case OptionId::ignore_attribute_order:
+            line.read.ignore_attribute_order = true;
+            break;
+        case OptionId::key:
+            return apply_key(line, value);
+        case OptionId::minimal:
+            line.minimal = true;
+            break;
+        case OptionId::help:
+            line.action = DiffCommandLine::Action::help;
+            break;
+        case OptionId::version:
+            if (line.action != DiffCommandLine::Action::help)
+                line.action = DiffCommandLine::Action::version;
+            break;
+    }
+    return std::string();
+}
+
+bool is_object_name(const std::string& text) {
+    if (text == ".") return true;
+    if (text.size() < 4) return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+bool is_file_mode(const std::string& text) {
+    if (text == ".") return true;
+    if (text.size() != 6) return false;
+    for (char c : text) {
+        if (c < '0' || c > '7') return false;
+    }
+    return true;
+}
+
+// git runs an external diff with: path old-file old-hex old-mode new-file new-hex new-mode.
+bool looks_like_git(const std::vector<std::string>& operands) {
+    return operands.size() == 7 && is_object_name(operands[2]) && is_file_mode(operands[3]) &&
+           is_object_name(operands[5]) && is_file_mode(operands[6]);
+}
+
+void take_files(DiffCommandLine& line, const std::vector<std::string>& operands) {
+    if (looks_like_git(operands)) {
+        line.from_git = true;
+        line.old_file = operands[1];
+        line.new_file = operands[4];
+        // As git names them; an added or deleted file's missing side is /dev/null.
+        line.old_name = operands[1] == "/dev/null" ? operands[1] : "a/" + operands[0];
+        line.new_name = operands[4] == "/dev/null" ? operands[4] : "b/" + operands[0];
+        return;
+    }
+    if (operands.size() != 2) {
+        line.error = operands.size() < 2 ? "missing operand (FILE1 and FILE2 are needed)"
+                                         : "extra operand '" + operands[2] + "'";
+        return;
+    }
+    if (operands[0] == "-" && operands[1] == "-") {
+        line.error = "standard input can be only one of the two files";
+        return;
+    }
+    line.old_file = line.old_name = operands[0];
+    line.new_file = line.new_name = operands[1];
+}
+
+}  // namespace
+
+DiffCommandLine parse_diff_command_line(int argc, const char* const* argv) {
+    DiffCommandLine line;
+    std::vector<std::string> operands;
+    line.error = read_arguments(
+        argc, argv, kOptions,
+        [&line](int id, const char* value) {
+            return apply(line, static_cast<OptionId>(id), value);
+        },
+        operands);
+    if (line.error.empty() && line.action == DiffCommandLine::Action::run)
+        take_files(line, operands);
+    if (!line.error.empty()) line.action = DiffCommandLine::Action::usage_error;
+    return line;
+}
+
+const char* diff_help_text() {
+    return "Usage: xmlevdiff [OPTION]... FILE1 FILE2\n"
+           "Compare two XML documents event by event and print their differences as a\n"
+           "unified diff of xmlevents' event lines. FILE1 or FILE2 may be - for\n"
+           "standard input. Called with git's seven external-diff arguments, compare\n"
+           "the old and the new file and name them by the path.\n"
+           "\n"
+           "Options:\n"
+           "  -w, --keep-whitespace     keep whitespace-only text and do not trim text\n"
+           "  -e, --encoding=NAME       decode both inputs as NAME, whatever they declare\n"
+           "  -U, --unified=N           show N events of context (default 3)\n"
+           "      --color[=WHEN]        colour the output: auto (on a terminal), always,\n"
+           "                            never (default auto)\n"
+           "  -q, --brief               only say whether the documents differ\n"
+           "      --format=FORMAT       'unified' (default) or 'jsonl': one JSON object\n"
+           "                            per change\n"
+           "      --ignore=KIND[,KIND]  leave out comment, pi, doctype, xmldecl or\n"
+           "                            whitespace (whitespace-only text) events\n"
+           "      --ignore-attribute-order  compare attributes as a set\n"
+           "      --key=ELEMENT@ATTRIBUTE   name ELEMENT in paths by ATTRIBUTE's value\n"
+           "                            (may be repeated)\n"
+           "      --minimal             always find the fewest changed events, however\n"
+           "                            long it takes\n"
+           "  -h, --help                print this help and exit\n"
+           "      --version             print the version line and exit\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the documents have the same events (and, from git, also when they differ)\n"
+           "  1  the documents differ\n"
+           "  2  bad usage, a file could not be read, or a document is malformed\n";
+}

@@ -1,0 +1,35 @@
+// The two shapes of xmlevdiff's output.
+//
+// Unified (the default):
+//   --- FILE1
+//   +++ FILE2
+//   @@ -LINE1:COLUMN1 +LINE2:COLUMN2 @@ PATH
+//    start title           an equal event (context)
+//   -char "Old"            an event of FILE1 only
+//   +char "New"            an event of FILE2 only
+// The positions are those of the hunk's first event in each file (of the
+// event the hunk comes before, when it shows none of that file); the path is
+// that of its first changed event. Event lines are xmlevents' text lines.
+//
+// jsonl: one object per change, in xmlevents' jsonl form for the events:
+//   {"file1":{"line":L,"column":C,"index":I},"file2":{...},"path":"...",
+//    "removed":[EVENT,...],"added":[EVENT,...]}
+// where "index" counts the events compared (from 0) before the change.
+#ifndef XMLEVDIFF_DIFF_WRITERS_H
+#define XMLEVDIFF_DIFF_WRITERS_H
+
+#include <vector>
+
+#include "hunks.h"
+#include "output_buffer.h"
+
+// Writes the unified diff; `color` adds terminal colours.
+void write_unified(OutputBuffer& out, const ComparedDocuments& docs,
+                   const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
+                   bool color);
+
+// Writes one JSON object per hunk (made with no context: one change each).
+void write_jsonl(OutputBuffer& out, const ComparedDocuments& docs,
+                 const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks);
+
+#endif  // XMLEVDIFF_DIFF_WRITERS_H
