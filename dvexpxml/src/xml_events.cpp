@@ -32,6 +32,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compiler.h"
+#include "xml_bytes.h"
 #include "xml_event_position.h"
 #include "xml_markers.h"
 
@@ -78,7 +80,7 @@ const char* find_byte(const char* text, size_t size, char c) {
 // tcsnstr, without copying the chunk: the first place the lexeme stands
 // counts unless a NUL comes before it (no later place could count then).
 // Kept out of line, so that the cheap tests in front of it inline well.
-__attribute__((noinline)) bool contains(const char* chunk, int length, const char* lexeme) {
+DVEXPXML_NOINLINE bool contains(const char* chunk, int length, const char* lexeme) {
     if (length <= 0 || lexeme[0] == '\0') return lexeme[0] == '\0';
     size_t size = static_cast<size_t>(length);
     // Most chunks hold not even the first byte: they need no more than this.
@@ -95,25 +97,16 @@ __attribute__((noinline)) bool contains(const char* chunk, int length, const cha
     return false;
 }
 
-// While both CDATA markers are the library's own, the engine cuts a section's
-// content into runs that stop before every "]" (a run that begins with "]"
-// never begins with "]]") and hands "]]>" over as a chunk of its own. So a
-// chunk holds the closing marker exactly when it begins with it.
-inline bool own_cdata_markers() {
-    using namespace dvexpxml::detail;
-    return lex_cdata_begin == kCdataBegin && lex_cdata_end == kCdataEnd;
-}
-
 // Whether a chunk met in a CDATA section surely does not hold the section's
 // closing marker, told from its first byte.
 inline bool surely_not_cdata_end(const char* chunk, int length) {
-    return own_cdata_markers() && (length <= 0 || chunk[0] != dvexpxml::detail::kCdataEnd[0]);
+    return dvexpxml::detail::own_cdata_markers() && (length <= 0 || chunk[0] != dvexpxml::detail::kCdataEnd[0]);
 }
 
 // Whether a chunk met in a CDATA section holds the section's closing marker.
 inline bool holds_cdata_end(const char* chunk, int length) {
     using dvexpxml::detail::kCdataEnd;
-    if (own_cdata_markers()) {
+    if (dvexpxml::detail::own_cdata_markers()) {
         const int end_bytes = sizeof kCdataEnd - 1;
         return length >= end_bytes && std::memcmp(chunk, kCdataEnd, end_bytes) == 0;
     }
@@ -199,7 +192,7 @@ public:
         for (int i = 0; i < skipped; ++i) {
             bool crlf = chunk[i] == '\r' && i + 1 < skipped && chunk[i + 1] == '\n';
             if (crlf) continue;  // the LF ends the line
-            if (chunk[i] == '\n' || chunk[i] == '\r') {
+            if (dvexpxml::detail::is_line_end(chunk[i])) {
                 ++line;
                 column = 0;
             } else {
@@ -281,9 +274,9 @@ public:
         if (p.m_preserve_white || p.m_collect != XMLParser::COLLECT_NONE || p.m_run_len != 0)
             return false;
         if (length < 0 || p.m_buf_size <= static_cast<unsigned>(length)) return false;
-        if (lex_xml_whiteset != dvexpxml::detail::kDefaultWhiteset) return false;
+        if (!dvexpxml::detail::own_whiteset()) return false;
         for (int i = 0; i < length; ++i) {
-            if (!dvexpxml::detail::is_default_white(chunk[i])) return false;
+            if (!dvexpxml::detail::is_own_white(chunk[i])) return false;
         }
         return !may_begin_with_marker(chunk, length);
     }
@@ -418,7 +411,7 @@ public:
     // holds no NUL byte for the removal to stop at.
     static bool is_whole_own_comment(const char* chunk, int length) {
         using namespace dvexpxml::detail;
-        if (lex_comment_begin != kCommentBegin || lex_comment_end != kCommentEnd) return false;
+        if (!own_comment_markers()) return false;
         return length >= kCommentBeginBytes + kCommentEndBytes &&
                std::memcmp(chunk + length - kCommentEndBytes, kCommentEnd, kCommentEndBytes) == 0;
     }
@@ -479,7 +472,7 @@ void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
 
 // Kept out of line, so that the commonest chunks, which only lengthen the
 // held run or are dropped whitespace, do not pay for setting up its work.
-__attribute__((noinline)) void XMLEventRoutines::classify_chunk(XMLParser& p, const char* chunk,
+DVEXPXML_NOINLINE void XMLEventRoutines::classify_chunk(XMLParser& p, const char* chunk,
                                                                 int length) {
     using P = XMLParser;
     void* self = &p;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "xml_block.h"
 #include "xml_event_position.h"
 
 namespace {
@@ -14,14 +15,6 @@ const unsigned kInitialTokenEntries = 11;
 const char* const kStateNames[] = {"NEUTRAL", "START",   "CHAR",     "CDATA",
                                    "DOCTYPE", "DOCSECT", "--ERROR--"};
 const unsigned kErrorStateName = 6;
-
-// A zero-filled block, or null when the heap refuses; the growth paths obtain
-// a missing block later, so construction itself never fails on it.
-void* obtain_zeroed(unsigned bytes, unsigned& capacity, unsigned count) {
-    void* block = std::calloc(1, bytes);
-    capacity = block ? count : 0;
-    return block;
-}
 
 }  // namespace
 
@@ -47,15 +40,15 @@ XMLParser::~XMLParser() {
 void XMLParser::init_constructor() {
     // Without an engine nothing can work; treat it like every other
     // out-of-memory path.
-    if (m_parser == nullptr) std::exit(1);
+    if (m_parser == nullptr) dvexpxml::detail::out_of_memory();
 
-    m_buf = static_cast<char*>(obtain_zeroed(kInitialTextBytes, m_buf_size, kInitialTextBytes));
+    using dvexpxml::detail::obtain_zeroed;
+    m_buf = static_cast<char*>(obtain_zeroed(kInitialTextBytes, 1, m_buf_size));
     m_buf_len = 0;
-    m_attribs = static_cast<const char**>(obtain_zeroed(
-        kInitialTokenEntries * sizeof(const char*), m_attrib_size, kInitialTokenEntries));
+    m_attribs = static_cast<const char**>(
+        obtain_zeroed(kInitialTokenEntries, sizeof(const char*), m_attrib_size));
     m_attrib_count = 0;
-    m_scratch =
-        static_cast<char*>(obtain_zeroed(kInitialTextBytes, m_scratch_size, kInitialTextBytes));
+    m_scratch = static_cast<char*>(obtain_zeroed(kInitialTextBytes, 1, m_scratch_size));
 
     XML_SetUserData(m_parser, this);
 #if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
