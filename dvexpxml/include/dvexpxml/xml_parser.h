@@ -256,7 +256,10 @@ private:
     DVEXPXML_LOCAL int buf_init_trim_leading(const char* text, int length);
 };
 
-// Marker strings searched for or written by the parser.
+// Marker strings searched for or written by the parser, shared by every
+// object. A program may point one elsewhere only before any parse(), from one
+// thread; while an object parses they must not change. The library relies on
+// its own texts where a pointer still holds one.
 extern DVEXPXML_API const char* lex_xml_whiteset;   // "\r\n\t "
 extern DVEXPXML_API const char* lex_cdata_begin;    // "<![CDATA["
 extern DVEXPXML_API const char* lex_cdata_end;      // "]]>"
