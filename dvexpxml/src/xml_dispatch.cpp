@@ -53,7 +53,7 @@ void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
     R::default_chunk(R::parser(self), chunk, length);
 }
 
-void XMLEventRoutines::default_chunk(XMLParser& p, const char* chunk, int length) {
+inline void XMLEventRoutines::default_chunk(XMLParser& p, const char* chunk, int length) {
     dvexpxml::detail::HeldRun& run = in(p).run;
     if (run.continues(chunk) && only_lengthens_run(p, chunk, length)) {
         run.lengthen(length);
@@ -70,7 +70,7 @@ void XMLEventRoutines::default_chunk(XMLParser& p, const char* chunk, int length
 // append it to the pending text: one more piece of character data, of a
 // CDATA section that it does not close, or of the DOCTYPE declaration that
 // neither opens a literal or a marker nor moves the state.
-bool XMLEventRoutines::only_lengthens_run(const XMLParser& p, const char* chunk, int length) {
+inline bool XMLEventRoutines::only_lengthens_run(const XMLParser& p, const char* chunk, int length) {
     if (in(p).collect.active()) return false;
     char quote = 0;
     switch (p.m_state) {
@@ -98,7 +98,7 @@ bool XMLEventRoutines::only_lengthens_run(const XMLParser& p, const char* chunk,
 // opening no marker. Handling it leaves an empty pending text, which needs
 // no growth when the block has room for the chunk, and changes nothing else.
 // Indentation between tags is the commonest such chunk.
-bool XMLEventRoutines::is_dropped_whitespace(const XMLParser& p, const char* chunk, int length) {
+inline bool XMLEventRoutines::is_dropped_whitespace(const XMLParser& p, const char* chunk, int length) {
     if (p.m_state != XMLParser::STATE_NEUTRAL && p.m_state != XMLParser::STATE_START) return false;
     if (p.m_preserve_white || in(p).collect.active() || !in(p).run.empty()) return false;
     if (length < 0 || p.m_buf_size <= static_cast<unsigned>(length)) return false;
