@@ -176,6 +176,18 @@ void XMLEventRoutines::begin_pending(XMLParser& p, const char* text, int length)
     in(p).positions.note_pending(p.m_parser, text, 0);
 }
 
+// The pending text is a whole CDATA section or DOCTYPE declaration: its
+// line ends normalised, it goes to `handler` with the position where it
+// began, and the state is NEUTRAL after.
+void XMLEventRoutines::deliver_pending(XMLParser& p, TextHandler handler) {
+    p.settle_run();
+    p.buf_normalize();
+    in(p).positions.use_pending();
+    (p.*handler)(p.m_user_data, p.m_buf);
+    clear(p);
+    p.m_state = XMLParser::STATE_NEUTRAL;
+}
+
 // Goes on collecting a comment or XML declaration, begun at m_buf[start],
 // unless it is already whole; returns whether it is whole.
 bool XMLEventRoutines::collect_unless_whole(XMLParser& p, eCollect kind, int start) {
@@ -243,11 +255,7 @@ void XMLEventRoutines::cdata_chunk(XMLParser& p, const char* chunk, int length) 
             }
             p.settle_run();
             p.buf_trim_trailing();
-            p.buf_normalize();
-            in(p).positions.use_pending();
-            p.handle_cdata_section(p.m_user_data, p.m_buf);
-            clear(p);
-            p.m_state = XMLParser::STATE_NEUTRAL;
+            deliver_pending(p, &XMLParser::handle_cdata_section);
             break;
         case XMLParser::STATE_DOCTYPE:
         case XMLParser::STATE_DOCSECT:
@@ -354,12 +362,7 @@ void XMLEventRoutines::doctype_chunk(XMLParser& p, const char* chunk, int length
             if (begins_with(chunk, length, lex_open_square)) {
                 p.m_state = XMLParser::STATE_DOCSECT;
             } else if (begins_with(chunk, length, lex_close_angle)) {
-                p.settle_run();
-                p.buf_normalize();
-                in(p).positions.use_pending();
-                p.handle_doctype(p.m_user_data, p.m_buf);
-                clear(p);
-                p.m_state = XMLParser::STATE_NEUTRAL;
+                deliver_pending(p, &XMLParser::handle_doctype);
             }
             break;
         case XMLParser::STATE_DOCSECT:

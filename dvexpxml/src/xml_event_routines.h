@@ -75,6 +75,8 @@ private:
     static void flush_or_render(XMLParser& p, Render render);
     static bool in_input_buffer(XMLParser& p, const char* chunk, int length);
     static void begin_pending(XMLParser& p, const char* text, int length);
+    using TextHandler = void (XMLParser::*)(void* user_data, const char* text);
+    static void deliver_pending(XMLParser& p, TextHandler handler);
     static bool collect_unless_whole(XMLParser& p, dvexpxml::detail::eCollect kind, int start);
     static bool is_whole(XMLParser& p, dvexpxml::detail::eCollect kind, int start);
     static bool closes_literal(XMLParser& p, const char* text, int length);
