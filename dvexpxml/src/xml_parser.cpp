@@ -111,13 +111,13 @@ int bytes_to_hold(const char* data, int length, bool engine_fed) {
 int XMLParser::feed_engine(const char* piece, int length, int is_final) {
     // The held bytes go first, with as much of this piece as fills a small
     // block (whose own end may hold bytes back again).
-    while (m_internals->held_len > 0 && length >= 0) {
+    while (m_internals->carry_len > 0 && length >= 0) {
         char joined[kJoinedBytes];
-        const int held = m_internals->held_len;
+        const int held = m_internals->carry_len;
         const int taken = length < kJoinedBytes - held ? length : kJoinedBytes - held;
-        std::memcpy(joined, m_internals->held, static_cast<std::size_t>(held));
+        std::memcpy(joined, m_internals->carry, static_cast<std::size_t>(held));
         if (taken > 0) std::memcpy(joined + held, piece, static_cast<std::size_t>(taken));
-        m_internals->held_len = 0;
+        m_internals->carry_len = 0;
         piece += taken;
         length -= taken;
         const int last = is_final && length == 0;
@@ -131,8 +131,8 @@ int XMLParser::feed_holding_back(const char* data, int length, int is_final) {
     int hold = is_final || length <= 0 ? 0 : bytes_to_hold(data, length, m_internals->engine_fed);
     const int fed = length - hold;
     if (hold > 0) {
-        std::memcpy(m_internals->held, data + fed, static_cast<std::size_t>(hold));
-        m_internals->held_len = hold;
+        std::memcpy(m_internals->carry, data + fed, static_cast<std::size_t>(hold));
+        m_internals->carry_len = hold;
         if (fed == 0) return 1;
     }
     XML_Status status = XML_Parse(m_parser, data, fed, is_final);

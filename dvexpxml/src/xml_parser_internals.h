@@ -50,9 +50,10 @@ struct XMLParserInternals {
     dvexpxml::detail::HeldRun run;
     // Set while parse() runs: only then is the engine's input buffer known to hold still.
     bool in_parse = false;
-    // The last bytes of the previous piece, fed with the next one (see feed_engine).
-    char held[3] = {0, 0, 0};
-    int held_len = 0;
+    // The carried bytes: the last bytes of the previous piece, fed with the
+    // next one (see feed_engine). Not to be confused with the held run.
+    char carry[3] = {0, 0, 0};
+    int carry_len = 0;
     // Whether any byte has reached the engine yet.
     bool engine_fed = false;
 };
