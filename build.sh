@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 DEPS=(cmake ninja-build g++ pkg-config libexpat1-dev libgtest-dev libgmock-dev
-      libbenchmark-dev libxml2-dev libpugixml-dev)
+      libbenchmark-dev libxml2-dev libpugixml-dev abigail-tools)
 
 install_missing() {
   local missing=()

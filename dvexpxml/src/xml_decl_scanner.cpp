@@ -1,8 +1,14 @@
 // The XML-declaration scanner: splits the pending text in place into its
-// pseudo-attribute names and values, one table lookup per byte.
+// pseudo-attribute names and values, one lookup in the byte table
+// (xml_bytes.h) per byte.
 #include <dvexpxml/xml_parser.h>
 
 #include <cstring>
+
+#include "xml_block.h"
+#include "xml_bytes.h"
+
+using dvexpxml::detail::token_class;
 
 namespace {
 
@@ -17,33 +23,6 @@ enum eScan {
 };
 
 const int kClasses = 6;
-
-// Class of every byte value; the whitespace class is this fixed set of four.
-struct ByteClasses {
-    XMLParser::eTokenAttrib of[256];
-
-    constexpr ByteClasses() : of() {
-        for (auto& c : of) c = XMLParser::TOKEN_CHAR;
-        set('\t', XMLParser::TOKEN_WHITE);
-        set('\n', XMLParser::TOKEN_WHITE);
-        set('\r', XMLParser::TOKEN_WHITE);
-        set(' ', XMLParser::TOKEN_WHITE);
-        set('=', XMLParser::TOKEN_EQUAL);
-        set('\'', XMLParser::TOKEN_APOS);
-        set('"', XMLParser::TOKEN_QUOTE);
-    }
-
-    // Indexed by the byte's unsigned value, as the scanner reads it.
-    constexpr void set(char c, XMLParser::eTokenAttrib token_class) {
-        of[static_cast<unsigned char>(c)] = token_class;
-    }
-};
-
-constexpr ByteClasses kByteClasses;
-
-XMLParser::eTokenAttrib class_of(char byte) {
-    return kByteClasses.of[static_cast<unsigned char>(byte)];
-}
 
 bool in_value(int state) { return state == SCAN_APOS_VALUE || state == SCAN_QUOTE_VALUE; }
 
@@ -63,8 +42,7 @@ void XMLParser::buf_attrib_init() {
     // An array lost at construction (null, capacity 0) is obtained here with
     // its one entry for the terminator; a refusal ends the process.
     if (m_attrib_size == 0) {
-        m_attribs = static_cast<const char**>(
-            buf_ensure_room(m_attribs, m_attrib_size, sizeof(const char*), 0));
+        m_attribs = dvexpxml::detail::ensure_room(m_attribs, m_attrib_size, 0);
     }
     m_attrib_count = 0;
     m_attribs[0] = nullptr;
@@ -72,13 +50,12 @@ void XMLParser::buf_attrib_init() {
 
 XMLParser::eTokenAttrib XMLParser::buf_next_token(unsigned& position) {
     if (position >= static_cast<unsigned>(m_buf_len)) return TOKEN_END;
-    return class_of(m_buf[position]);
+    return token_class(m_buf[position]);
 }
 
 void XMLParser::buf_attrib_append(unsigned start, unsigned end) {
     // Room for the new token and the null entry after it.
-    m_attribs = static_cast<const char**>(
-        buf_ensure_room(m_attribs, m_attrib_size, sizeof(const char*), m_attrib_count + 1));
+    m_attribs = dvexpxml::detail::ensure_room(m_attribs, m_attrib_size, m_attrib_count + 1);
     m_attribs[m_attrib_count] = m_buf + start;
     ++m_attrib_count;
     m_attribs[m_attrib_count] = nullptr;
@@ -112,7 +89,7 @@ int XMLParser::buf_attributes() {
         ++position;
         // A name or value still open at the end yields no token.
         if (position >= end) break;
-        token = class_of(m_buf[position]);
+        token = token_class(m_buf[position]);
     }
     return static_cast<int>(m_attrib_count);
 }

@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-#include "xml_event_position.h"
+#include "xml_block.h"
+#include "xml_parser_internals.h"
 
 namespace {
 
@@ -15,12 +17,11 @@ const char* const kStateNames[] = {"NEUTRAL", "START",   "CHAR",     "CDATA",
                                    "DOCTYPE", "DOCSECT", "--ERROR--"};
 const unsigned kErrorStateName = 6;
 
-// A zero-filled block, or null when the heap refuses; the growth paths obtain
-// a missing block later, so construction itself never fails on it.
-void* obtain_zeroed(unsigned bytes, unsigned& capacity, unsigned count) {
-    void* block = std::calloc(1, bytes);
-    capacity = block ? count : 0;
-    return block;
+// The private state, as at construction; out of memory ends the process.
+XMLParserInternals* make_internals() {
+    XMLParserInternals* internals = new (std::nothrow) XMLParserInternals();
+    if (internals == nullptr) dvexpxml::detail::out_of_memory();
+    return internals;
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ XMLParser::XMLParser(const char* encoding, int keep_white, int defer)
       m_line_end(1),
       m_parser(XML_ParserCreate(encoding)),
       m_user_data(nullptr),
-      m_state(STATE_NEUTRAL) {
+      m_state(STATE_NEUTRAL),
+      m_internals(make_internals()) {
     init_constructor();
 }
 
@@ -42,20 +44,21 @@ XMLParser::~XMLParser() {
     std::free(m_buf);
     std::free(m_attribs);
     std::free(m_scratch);
+    delete m_internals;
 }
 
 void XMLParser::init_constructor() {
     // Without an engine nothing can work; treat it like every other
     // out-of-memory path.
-    if (m_parser == nullptr) std::exit(1);
+    if (m_parser == nullptr) dvexpxml::detail::out_of_memory();
 
-    m_buf = static_cast<char*>(obtain_zeroed(kInitialTextBytes, m_buf_size, kInitialTextBytes));
+    using dvexpxml::detail::obtain_zeroed;
+    m_buf = static_cast<char*>(obtain_zeroed(kInitialTextBytes, 1, m_buf_size));
     m_buf_len = 0;
-    m_attribs = static_cast<const char**>(obtain_zeroed(
-        kInitialTokenEntries * sizeof(const char*), m_attrib_size, kInitialTokenEntries));
+    m_attribs = static_cast<const char**>(
+        obtain_zeroed(kInitialTokenEntries, sizeof(const char*), m_attrib_size));
     m_attrib_count = 0;
-    m_scratch =
-        static_cast<char*>(obtain_zeroed(kInitialTextBytes, m_scratch_size, kInitialTextBytes));
+    m_scratch = static_cast<char*>(obtain_zeroed(kInitialTextBytes, 1, m_scratch_size));
 
     XML_SetUserData(m_parser, this);
 #if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
@@ -75,9 +78,9 @@ void XMLParser::init_handlers() {
 }
 
 int XMLParser::parse(const char* piece, int length, int is_final) {
-    m_in_parse = true;
+    m_internals->in_parse = true;
     int accepted = feed_engine(piece, length, is_final);
-    m_in_parse = false;
+    m_internals->in_parse = false;
     return accepted;
 }
 
@@ -108,13 +111,13 @@ int bytes_to_hold(const char* data, int length, bool engine_fed) {
 int XMLParser::feed_engine(const char* piece, int length, int is_final) {
     // The held bytes go first, with as much of this piece as fills a small
     // block (whose own end may hold bytes back again).
-    while (m_held_len > 0 && length >= 0) {
+    while (m_internals->carry_len > 0 && length >= 0) {
         char joined[kJoinedBytes];
-        const int held = m_held_len;
+        const int held = m_internals->carry_len;
         const int taken = length < kJoinedBytes - held ? length : kJoinedBytes - held;
-        std::memcpy(joined, m_held, static_cast<std::size_t>(held));
+        std::memcpy(joined, m_internals->carry, static_cast<std::size_t>(held));
         if (taken > 0) std::memcpy(joined + held, piece, static_cast<std::size_t>(taken));
-        m_held_len = 0;
+        m_internals->carry_len = 0;
         piece += taken;
         length -= taken;
         const int last = is_final && length == 0;
@@ -125,15 +128,15 @@ int XMLParser::feed_engine(const char* piece, int length, int is_final) {
 }
 
 int XMLParser::feed_holding_back(const char* data, int length, int is_final) {
-    int hold = is_final || length <= 0 ? 0 : bytes_to_hold(data, length, m_engine_fed);
+    int hold = is_final || length <= 0 ? 0 : bytes_to_hold(data, length, m_internals->engine_fed);
     const int fed = length - hold;
     if (hold > 0) {
-        std::memcpy(m_held, data + fed, static_cast<std::size_t>(hold));
-        m_held_len = hold;
+        std::memcpy(m_internals->carry, data + fed, static_cast<std::size_t>(hold));
+        m_internals->carry_len = hold;
         if (fed == 0) return 1;
     }
     XML_Status status = XML_Parse(m_parser, data, fed, is_final);
-    if (fed > 0) m_engine_fed = true;
+    if (fed > 0) m_internals->engine_fed = true;
     // The engine may move or reuse its buffer in its next call.
     settle_run();
     return status == XML_STATUS_OK ? 1 : 0;
@@ -170,19 +173,11 @@ void XMLParser::open_scope() {}
 
 void XMLParser::close_scope() {}
 
-void XMLParser::track_positions() { m_track_positions = true; }
+void XMLParser::track_positions() { m_internals->positions.track(); }
 
-int XMLParser::event_line() const {
-    if (!m_track_positions) return 0;
-    if (m_event_line != dvexpxml::detail::kPositionFromEngine) return m_event_line;
-    return static_cast<int>(XML_GetCurrentLineNumber(m_parser));
-}
+int XMLParser::event_line() const { return m_internals->positions.event_line(m_parser); }
 
-int XMLParser::event_column() const {
-    if (!m_track_positions) return 0;
-    if (m_event_column != dvexpxml::detail::kPositionFromEngine) return m_event_column;
-    return static_cast<int>(XML_GetCurrentColumnNumber(m_parser));
-}
+int XMLParser::event_column() const { return m_internals->positions.event_column(m_parser); }
 
 void XMLParser::handle_character_data_s(void*, const char*, int) {}
 

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "xml_block.h"
+#include "xml_bytes.h"
+
 const char XMLString::SPACE = ' ';
 const char XMLString::TAB = '\t';
 const char XMLString::LF = '\n';
@@ -53,15 +56,12 @@ private:
     char* const m_last;  // the byte kept for the NUL
 };
 
-// The visible form of the four whitespace bytes, or null for any other byte.
-const char* visible_code(char c) {
-    switch (c) {
-    case '\t': return "#09";
-    case '\n': return "#0a";
-    case '\r': return "#0d";
-    case ' ': return "#20";
-    default: return nullptr;
-    }
+// Writes the visible form of a whitespace byte: "#" and its two hex digits.
+void write_code(BoundedWriter& out, char c) {
+    static const char kHex[] = "0123456789abcdef";
+    const unsigned byte = static_cast<unsigned char>(c);
+    const char code[3] = {'#', kHex[byte >> 4], kHex[byte & 15]};
+    out.append(code, sizeof code);
 }
 
 // Writes `count` bytes of `text` with the whitespace bytes made visible. Each
@@ -71,9 +71,9 @@ void write_visible(BoundedWriter& out, const char* text, std::size_t count) {
     count = std::min(count, out.room());
     std::size_t run = 0;  // start of the run of bytes copied as they are
     for (std::size_t i = 0; i < count; ++i) {
-        if (const char* code = visible_code(text[i])) {
+        if (dvexpxml::detail::is_own_white(text[i])) {
             out.append(text + run, i - run);
-            out.append(code, 3);
+            write_code(out, text[i]);
             run = i + 1;
         }
     }
@@ -117,7 +117,7 @@ std::size_t count_or_zero(int count) { return count > 0 ? static_cast<std::size_
 // each operation as far as its result goes.
 XMLString::XMLString(int capacity) : m_buffer(nullptr), m_length(0), m_capacity(capacity) {
     m_buffer = static_cast<char*>(std::malloc(block_size()));
-    if (m_buffer == nullptr) std::exit(1);  // out of memory, as everywhere in the library
+    if (m_buffer == nullptr) dvexpxml::detail::out_of_memory();
     m_buffer[0] = '\0';
 }
 

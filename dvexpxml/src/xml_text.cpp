@@ -1,58 +1,29 @@
-// The pending-text buffer (growth, replace, append, trims, marker
-// removal, line-end normalisation), the substring search on the scratch block,
-// the markup detectors and the marker strings they use.
+// The pending-text buffer (replace, append, trims, marker removal, line-end
+// normalisation), the substring search on the scratch block and the markup
+// detectors. Block growth is xml_block.h's, the byte classes xml_bytes.h's.
 #include <dvexpxml/xml_parser.h>
 
 #include <climits>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
-#include "xml_alloc.h"
+#include "xml_block.h"
+#include "xml_bytes.h"
 #include "xml_markers.h"
 
-using dvexpxml::detail::grow_or_exit;
-using dvexpxml::detail::kDefaultWhiteset;
+using dvexpxml::detail::ensure_room;
+using dvexpxml::detail::ensure_room_doubling;
 using dvexpxml::detail::out_of_memory;
 
-namespace dvexpxml::detail {
-const char kDefaultWhiteset[5] = "\r\n\t ";
-const char kCdataBegin[10] = "<![CDATA[";
-const char kCdataEnd[4] = "]]>";
-const char kCommentBegin[5] = "<!--";
-const char kCommentEnd[4] = "-->";
-}  // namespace dvexpxml::detail
-
-const char* lex_xml_whiteset = kDefaultWhiteset;
-const char* lex_cdata_begin = dvexpxml::detail::kCdataBegin;
-const char* lex_cdata_end = dvexpxml::detail::kCdataEnd;
-const char* lex_comment_begin = dvexpxml::detail::kCommentBegin;
-const char* lex_comment_end = dvexpxml::detail::kCommentEnd;
-const char* lex_doctype_begin = "<!DOCTYPE";
-const char* lex_xmldecl_begin = "<?xml";
-const char* lex_pi_begin = "<?";
-const char* lex_pi_end = "?>";
-const char* lex_open_square = "[";
-const char* lex_close_square = "]";
-const char* lex_close_angle = ">";
-const char* lex_sp = " ";
-const char* lex_lf = "\n";
-const char* lex_cr = "\r";
-
 namespace {
-
-// Markers used only by the element detectors.
-const char lex_element_begin[] = "<";
-const char lex_element_end[] = "</";
-const char lex_docelem_begin[] = "<!";
 
 // Whether `c` is one of the first `max_bytes` bytes of lex_xml_whiteset
 // (read at each use; the set may be shorter). NUL is never whitespace.
 // While the variable still points to the library's own set, which nothing
-// can rewrite, four comparisons answer without walking the set.
+// can rewrite, the byte table answers without walking the set.
 bool in_whiteset(char c, int max_bytes) {
     const char* set = lex_xml_whiteset;
-    if (set == kDefaultWhiteset && max_bytes >= 4) return dvexpxml::detail::is_default_white(c);
+    if (dvexpxml::detail::own_whiteset() && max_bytes >= 4)
+        return dvexpxml::detail::is_own_white(c);
     for (int i = 0; i < max_bytes && set[i] != '\0'; ++i) {
         if (set[i] == c) return true;
     }
@@ -64,22 +35,12 @@ bool in_whiteset(char c, int max_bytes) {
 const int kWhiteBytes = 4;
 const int kWholeSet = INT_MAX;
 
-// Bytes of the library's own whitespace set, for the trims' byte walks.
-struct DefaultWhiteTable {
-    bool of[256];
-    constexpr DefaultWhiteTable() : of() {
-        of[static_cast<unsigned char>('\r')] = of[static_cast<unsigned char>('\n')] = true;
-        of[static_cast<unsigned char>('\t')] = of[static_cast<unsigned char>(' ')] = true;
-    }
-};
-constexpr DefaultWhiteTable kDefaultWhite;
-
 // The whitespace bytes at the start of `text` (at most `length`); the set is
 // looked up once, not at every byte.
 int leading_white(const char* text, int length, int max_bytes) {
     int n = 0;
-    if (lex_xml_whiteset == kDefaultWhiteset) {
-        while (n < length && kDefaultWhite.of[static_cast<unsigned char>(text[n])]) ++n;
+    if (dvexpxml::detail::own_whiteset()) {
+        while (n < length && dvexpxml::detail::is_own_white(text[n])) ++n;
     } else {
         while (n < length && in_whiteset(text[n], max_bytes)) ++n;
     }
@@ -89,8 +50,8 @@ int leading_white(const char* text, int length, int max_bytes) {
 // The length of `text` (of `length` bytes) without its trailing whitespace.
 int end_without_white(const char* text, int length, int max_bytes) {
     int end = length > 0 ? length : 0;
-    if (lex_xml_whiteset == kDefaultWhiteset) {
-        while (end > 0 && kDefaultWhite.of[static_cast<unsigned char>(text[end - 1])]) --end;
+    if (dvexpxml::detail::own_whiteset()) {
+        while (end > 0 && dvexpxml::detail::is_own_white(text[end - 1])) --end;
     } else {
         while (end > 0 && in_whiteset(text[end - 1], max_bytes)) --end;
     }
@@ -115,86 +76,14 @@ void copy_bounded(char* dst, const char* src, unsigned n) {
     std::memset(dst + copied, '\0', n - copied);
 }
 
-// Gives `block` room for `bytes` bytes when it has less, to exactly that.
-char* room_for(char* block, unsigned& capacity, unsigned bytes) {
-    if (capacity >= bytes) return block;
-    block = static_cast<char*>(grow_or_exit(block, bytes));
-    capacity = bytes;
-    return block;
-}
-
 // The in-place edits below write a terminator without growing. If the text
 // block could not be obtained at construction (null, capacity 0), it is
 // obtained here, empty, as any growth would do; a refusal ends the process.
 void obtain_if_missing(char*& block, unsigned& capacity) {
     if (capacity != 0) return;
-    block = room_for(block, capacity, 1);
+    block = ensure_room(block, capacity, 0);
     block[0] = '\0';
 }
-
-}  // namespace
-
-namespace {
-
-// The exact-fit growth rule: room for needed + 1 elements, reallocated only
-// when the block has less. The library's own callers use it directly, so
-// the common case (room enough) costs one comparison and no call.
-void* ensure_room(void* block, unsigned& capacity, unsigned element_size, unsigned needed) {
-    // A room that no capacity or byte size can count would wrap into a small
-    // block; it is treated like a refused allocation instead.
-    if (needed == UINT_MAX) out_of_memory();
-    const unsigned room = needed + 1;
-    // Unsigned comparison: a capacity of 0 (block never obtained) is below any need.
-    if (capacity >= room) return block;
-    if (element_size != 0 && room > SIZE_MAX / element_size) out_of_memory();
-    block = grow_or_exit(block, static_cast<std::size_t>(room) * element_size);
-    capacity = room;
-    return block;
-}
-
-}  // namespace
-
-namespace {
-
-// Appending is where a text outgrows its block: a long text arrives as one
-// append per line or per piece. Growing to exactly the room needed would
-// reallocate (and with a plain allocator copy) the whole text at each of them,
-// so the cost per byte would grow with the text. An append therefore at least
-// doubles the capacity when it lacks room. Only when the doubled block is
-// refused does the exact room decide whether memory has run out. A room of
-// at most INT_MAX + 1 bytes (the longest text plus its NUL) always fits the
-// unsigned capacity.
-char* grow_for_append(char* block, unsigned& capacity, unsigned room) {
-    if (capacity >= room) return block;
-    const unsigned most = static_cast<unsigned>(INT_MAX) + 1u;
-    const unsigned doubled = capacity < most / 2 ? capacity * 2 : most;
-    if (doubled > room) {
-        if (void* grown = std::realloc(block, doubled)) {
-            capacity = doubled;
-            return static_cast<char*>(grown);
-        }
-    }
-    block = static_cast<char*>(grow_or_exit(block, room));
-    capacity = room;
-    return block;
-}
-
-}  // namespace
-
-void* XMLParser::buf_ensure_room(void* block, unsigned& capacity, unsigned element_size,
-                                 unsigned needed) {
-    return ensure_room(block, capacity, element_size, needed);
-}
-
-void XMLParser::buf_init(const char* text, int length) {
-    const unsigned n = byte_count(length);
-    m_buf = static_cast<char*>(ensure_room(m_buf, m_buf_size, 1, n));
-    copy_bounded(m_buf, text, n);
-    m_buf[n] = '\0';
-    m_buf_len = static_cast<int>(n);
-}
-
-namespace {
 
 // Gives a text of `length` bytes in `block` room for `n` bytes more and its
 // NUL; returns the length it will then have. That length must still fit an
@@ -203,11 +92,34 @@ namespace {
 unsigned room_to_append(char*& block, unsigned& capacity, int length, unsigned n) {
     if (static_cast<long long>(length) + n > INT_MAX) out_of_memory();
     const unsigned new_len = static_cast<unsigned>(length) + n;
-    block = grow_for_append(block, capacity, new_len + 1);
+    block = ensure_room_doubling(block, capacity, new_len);
     return new_len;
 }
 
+// The first two bytes of `text` (fewer before a NUL), NUL-terminated, in the
+// scratch block; the element detectors look at nothing more.
+const char* two_byte_window(char*& scratch, unsigned& capacity, const char* text) {
+    const unsigned kWindow = 2;
+    scratch = ensure_room(scratch, capacity, kWindow);
+    copy_bounded(scratch, text, kWindow);
+    scratch[kWindow] = '\0';
+    return scratch;
+}
+
 }  // namespace
+
+void* XMLParser::buf_ensure_room(void* block, unsigned& capacity, unsigned element_size,
+                                 unsigned needed) {
+    return dvexpxml::detail::ensure_room(block, capacity, element_size, needed);
+}
+
+void XMLParser::buf_init(const char* text, int length) {
+    const unsigned n = byte_count(length);
+    m_buf = ensure_room(m_buf, m_buf_size, n);
+    copy_bounded(m_buf, text, n);
+    m_buf[n] = '\0';
+    m_buf_len = static_cast<int>(n);
+}
 
 void XMLParser::buf_append(const char* text, int length) {
     const unsigned n = byte_count(length);
@@ -248,7 +160,7 @@ int XMLParser::buf_init_trim_leading(const char* text, int length) {
     // The block grows as buf_init would make it grow; only the copy of the
     // dropped bytes is spared, and the search for a NUL (engine text has none).
     const unsigned n = byte_count(length);
-    m_buf = static_cast<char*>(ensure_room(m_buf, m_buf_size, 1, n));
+    m_buf = ensure_room(m_buf, m_buf_size, n);
     const int white = leading_white(text, static_cast<int>(n), kWholeSet);
     const unsigned kept = n - static_cast<unsigned>(white);
     if (kept != 0) std::memcpy(m_buf, text + white, kept);
@@ -316,7 +228,7 @@ int XMLParser::buf_normalize() {
 
 char* XMLParser::tcsnstr(const char* text, const char* pattern, int length) {
     const unsigned n = byte_count(length);
-    m_scratch = room_for(m_scratch, m_scratch_size, n + 1);
+    m_scratch = ensure_room(m_scratch, m_scratch_size, n);
     copy_bounded(m_scratch, text, n);
     m_scratch[n] = '\0';
     return std::strstr(m_scratch, pattern);
@@ -340,26 +252,12 @@ int XMLParser::is_xmldecl_begin(const char* text, int length) {
     return tcsnstr(text, lex_xmldecl_begin, length) != nullptr;
 }
 
-namespace {
-
-// The first two bytes of `text` (fewer before a NUL), NUL-terminated, in the
-// scratch block; the element detectors look at nothing more.
-const char* two_byte_window(char*& scratch, unsigned& capacity, const char* text) {
-    const unsigned kWindow = 2;
-    scratch = room_for(scratch, capacity, kWindow + 1);
-    copy_bounded(scratch, text, kWindow);
-    scratch[kWindow] = '\0';
-    return scratch;
-}
-
-}  // namespace
-
 int XMLParser::is_element_begin(const char* text) {
-    if (std::strstr(two_byte_window(m_scratch, m_scratch_size, text), lex_docelem_begin)) return 0;
-    return tcsnstr(text, lex_element_begin, 1) != nullptr;
+    if (std::strstr(two_byte_window(m_scratch, m_scratch_size, text), dvexpxml::detail::kDocElemBegin)) return 0;
+    return tcsnstr(text, dvexpxml::detail::kElementBegin, 1) != nullptr;
 }
 
 int XMLParser::is_element_end(const char* text) {
-    return std::strstr(two_byte_window(m_scratch, m_scratch_size, text), lex_element_end) !=
+    return std::strstr(two_byte_window(m_scratch, m_scratch_size, text), dvexpxml::detail::kElementEnd) !=
            nullptr;
 }

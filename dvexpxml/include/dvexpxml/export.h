@@ -8,16 +8,7 @@
 #ifndef DVEXPXML_EXPORT_H
 #define DVEXPXML_EXPORT_H
 
-#if defined(_WIN32)
-#  if defined(DVEXPXML_BUILDING)
-#    define DVEXPXML_API __declspec(dllexport)
-#  else
-#    define DVEXPXML_API __declspec(dllimport)
-#  endif
-#  define DVEXPXML_LOCAL
-#else
-#  define DVEXPXML_API __attribute__((visibility("default")))
-#  define DVEXPXML_LOCAL __attribute__((visibility("hidden")))
-#endif
+#define DVEXPXML_API __attribute__((visibility("default")))
+#define DVEXPXML_LOCAL __attribute__((visibility("hidden")))
 
 #endif  // DVEXPXML_EXPORT_H

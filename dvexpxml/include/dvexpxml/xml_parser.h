@@ -35,6 +35,9 @@
 
 #include <dvexpxml/export.h>
 
+// The parser's private state (defined inside the library).
+struct XMLParserInternals;
+
 class DVEXPXML_API XMLParser {
 public:
     // State of the markup state machine; m_state holds it.
@@ -231,50 +234,20 @@ protected:
     unsigned int m_scratch_size;    // capacity of m_scratch in bytes
 
 private:
-    // The state machine's helpers (xml_events.cpp); kept out of the exported interface.
+    // The state machine's routines (xml_dispatch.cpp, xml_constructs.cpp).
     friend class XMLEventRoutines;
 
-    // A construct that expat hands over in several pieces (it does so for a long
-    // token of a converted encoding) and that is collected whole before it counts.
-    enum eCollect {
-        COLLECT_NONE = 0,     // no construct is being collected
-        COLLECT_COMMENT,      // a comment, delivered by handle_comment once whole
-        COLLECT_SUBSET,       // a comment inside the DOCTYPE, part of its text
-        COLLECT_LITERAL,      // a quoted literal inside the DOCTYPE, part of its text
-        COLLECT_XMLDECL       // an XML declaration, split once whole
-    };
-
-    // Position of the construct being delivered (event_line / event_column).
-    int m_event_line = 0;
-    int m_event_column = 0;
-    // Whether positions are noted at all (track_positions).
-    bool m_track_positions = false;
-    // Position where the construct held in the pending text began.
-    int m_pending_line = 0;
-    int m_pending_column = 0;
-    // The construct being collected, where it begins in m_buf, and a literal's quote.
-    eCollect m_collect = COLLECT_NONE;
-    int m_collect_start = 0;
-    char m_collect_quote = 0;
-    // The pending text's latest bytes while they still lie, contiguous, in the
-    // engine's input buffer: copied into m_buf in one piece, not chunk by
-    // chunk, before anything reads m_buf and before parse() returns.
-    const char* m_run_text = nullptr;
-    int m_run_len = 0;
-    // Set while parse() runs: only then is the engine's input buffer known to hold still.
-    bool m_in_parse = false;
-    // The last bytes of the previous piece, fed with the next one (see feed_engine).
-    char m_held[3] = {0, 0, 0};
-    int m_held_len = 0;
-    // Whether any byte has reached the engine yet.
-    bool m_engine_fed = false;
+    // Everything else the parser keeps (positions, the held run, the bytes
+    // carried into the next piece, ...), owned; its layout is the library's
+    // own, so it can change without changing this class's.
+    XMLParserInternals* m_internals;
 
     // Feeds a piece to the engine after the bytes held back from the last one.
     DVEXPXML_LOCAL int feed_engine(const char* piece, int length, int is_final);
     // Feeds `data` but for the bytes it holds back for the next piece.
     DVEXPXML_LOCAL int feed_holding_back(const char* data, int length, int is_final);
 
-    // Copies the bytes held in m_run_text to the end of m_buf.
+    // Copies the bytes of the held run to the end of m_buf.
     DVEXPXML_LOCAL void settle_run();
     // buf_append for text from the engine, which never holds a NUL byte.
     DVEXPXML_LOCAL void buf_append_engine_text(const char* text, int length);
@@ -283,7 +256,10 @@ private:
     DVEXPXML_LOCAL int buf_init_trim_leading(const char* text, int length);
 };
 
-// Marker strings searched for or written by the parser.
+// Marker strings searched for or written by the parser, shared by every
+// object. A program may point one elsewhere only before any parse(), from one
+// thread; while an object parses they must not change. The library relies on
+// its own texts where a pointer still holds one.
 extern DVEXPXML_API const char* lex_xml_whiteset;   // "\r\n\t "
 extern DVEXPXML_API const char* lex_cdata_begin;    // "<![CDATA["
 extern DVEXPXML_API const char* lex_cdata_end;      // "]]>"
