@@ -35,6 +35,10 @@
 
 #include <dvexpxml/export.h>
 
+namespace dvexpxml::detail {
+class DeferredInput;
+}  // namespace dvexpxml::detail
+
 class DVEXPXML_API XMLParser {
 public:
     // State of the markup state machine; m_state holds it.
@@ -72,9 +76,14 @@ public:
 
     // Feeds one piece of the document; is_final nonzero for the last one.
     // Returns 1 when accepted, 0 on a parse error. Events arrive during the
-    // call; a document's lone first byte and a carriage return among a piece's
-    // last three bytes wait for the next piece, so the events never depend on
-    // where the pieces end.
+    // call, except when the piece ends inside a long unfinished token (a
+    // comment, a tag, a processing instruction, a DOCTYPE literal): the pieces
+    // after it may then wait until they at least match the token's bytes so
+    // far, so that a long token costs linear time at any piece size, and
+    // their events and errors arrive in a later call, at the latest in the
+    // final one. A document's lone first byte and a carriage return among a
+    // piece's last three bytes also wait for the next piece. Events, texts,
+    // positions and errors never depend on where the pieces end.
     int parse(const char* piece, int length, int is_final);
     // The engine's error code of the last failure.
     XML_Error get_error_code();
@@ -263,16 +272,23 @@ private:
     int m_run_len = 0;
     // Set while parse() runs: only then is the engine's input buffer known to hold still.
     bool m_in_parse = false;
-    // The last bytes of the previous piece, fed with the next one (see feed_engine).
-    char m_held[3] = {0, 0, 0};
-    int m_held_len = 0;
+    // The carried bytes: the last bytes of the previous piece, fed with the
+    // next one (see feed_engine).
+    char m_carry[3] = {0, 0, 0};
+    int m_carry_len = 0;
     // Whether any byte has reached the engine yet.
     bool m_engine_fed = false;
 
-    // Feeds a piece to the engine after the bytes held back from the last one.
+    // Deferred input: pieces kept back while the engine holds a long
+    // unfinished token (deferred_input.h); owned.
+    dvexpxml::detail::DeferredInput* m_deferred = nullptr;
+
+    // Feeds the deferred input and the piece to the engine, together when they fit one call.
+    DVEXPXML_LOCAL int feed_deferred(const char* piece, int length, int is_final);
+    // Feeds a piece to the engine after the bytes carried from the last one.
     DVEXPXML_LOCAL int feed_engine(const char* piece, int length, int is_final);
-    // Feeds `data` but for the bytes it holds back for the next piece.
-    DVEXPXML_LOCAL int feed_holding_back(const char* data, int length, int is_final);
+    // Feeds `data` but for the bytes it carries into the next piece.
+    DVEXPXML_LOCAL int feed_carrying(const char* data, int length, int is_final);
 
     // Copies the bytes held in m_run_text to the end of m_buf.
     DVEXPXML_LOCAL void settle_run();
