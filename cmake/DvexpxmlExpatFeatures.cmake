@@ -2,6 +2,9 @@
 # image and its security update both call themselves 2.5.0, and only the
 # update has XML_SetReparseDeferralEnabled.
 #   DVEXPXML_ENGINE_HAS_REPARSE_DEFERRAL  true when the engine can defer reparsing
+# DVEXPXML_ASSUME_NO_REPARSE_DEFERRAL builds the library as for an engine
+# without it, to prove that path where no such engine is at hand.
+option(DVEXPXML_ASSUME_NO_REPARSE_DEFERRAL "Build as for an expat without reparse deferral" OFF)
 include(CheckSymbolExists)
 include(CMakePushCheckState)
 
@@ -19,7 +22,10 @@ set(CMAKE_REQUIRED_LIBRARIES ${EXPAT_LIBRARIES})
 set(CMAKE_REQUIRED_QUIET ON)
 check_symbol_exists(XML_SetReparseDeferralEnabled "expat.h" DVEXPXML_ENGINE_HAS_REPARSE_DEFERRAL)
 cmake_pop_check_state()
-if(DVEXPXML_ENGINE_HAS_REPARSE_DEFERRAL)
+if(DVEXPXML_ASSUME_NO_REPARSE_DEFERRAL)
+  set(DVEXPXML_ENGINE_HAS_REPARSE_DEFERRAL OFF)
+  message(STATUS "expat ${EXPAT_LIBRARIES}: built as for an engine without reparse deferral")
+elseif(DVEXPXML_ENGINE_HAS_REPARSE_DEFERRAL)
   message(STATUS "expat ${EXPAT_LIBRARIES}: has reparse deferral (switched off; the parser defers itself)")
 else()
   message(STATUS "expat ${EXPAT_LIBRARIES}: no reparse deferral")
