@@ -82,9 +82,11 @@ void XMLParser::init_handlers() {
 }
 
 int XMLParser::parse(const char* piece, int length, int is_final) {
-    if (m_deferred->keeps(piece, length, is_final != 0, XML_GetCurrentByteIndex(m_parser))) {
-        return 1;
-    }
+    // An engine that failed keeps failing: nothing is kept back from it then.
+    const long long engine_index = XML_GetErrorCode(m_parser) == XML_ERROR_NONE
+                                       ? static_cast<long long>(XML_GetCurrentByteIndex(m_parser))
+                                       : -1;
+    if (m_deferred->keeps(piece, length, is_final != 0, engine_index)) return 1;
     m_in_parse = true;
     int accepted = m_deferred->empty() ? feed_engine(piece, length, is_final)
                                        : feed_deferred(piece, length, is_final);

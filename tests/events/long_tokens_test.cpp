@@ -112,6 +112,16 @@ TEST(LongTokenErrors, MalformedByteInKeptInputHasThePositionOfTheWhole) {
     }
 }
 
+// A document abandoned inside a long token stays refused: a piece fed
+// after the failure is not kept back as if all were well.
+TEST(LongTokenErrors, PieceAfterAFailureIsRefused) {
+    const std::string head = "<r><!--" + long_content(10000) + "\x01 more words";
+    Recorder recorder;
+    ASSERT_EQ(recorder.parse(head.data(), static_cast<int>(head.size()), 0), 0);
+    EXPECT_EQ(recorder.parse("more", 4, 0), 0);
+    EXPECT_EQ(recorder.parse("", 0, 1), 0);
+}
+
 // A long comment fed as one piece, then a short one that closes it: the
 // short piece is kept back (the engine would read the whole comment again
 // for it), so its events come with the final call, even an empty one.
