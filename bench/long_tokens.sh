@@ -69,10 +69,10 @@ measure() {
 whole=1073741824
 verdict() { awk "BEGIN{print ($1) ? \"PASS\" : \"FAIL\"}"; }
 
-echo "**Long tokens of $mib MiB** — xmlevents seconds (× whole), peak memory MiB (× token)"
+echo "**Long tokens of $mib MiB** — xmlevents seconds (× whole); peak memory MiB (× token)"
 echo
-echo "| token | whole | 64 KiB pieces | 8 KiB pieces | peak memory at 8 KiB | result |"
-echo "|---|---:|---:|---:|---:|---|"
+echo "| token | whole | 64 KiB pieces | 8 KiB pieces | peak whole | peak in pieces | result |"
+echo "|---|---:|---:|---:|---:|---:|---|"
 for kind in comment attribute pi entity cdata text; do
   doc=$work/$kind.xml
   make_doc "$kind" "$mib" "$doc"
@@ -80,10 +80,12 @@ for kind in comment attribute pi entity cdata text; do
   read -r a_s a_k < <(measure "$doc" 65536)
   read -r b_s b_k < <(measure "$doc" 8192)
   peak=$(( a_k > b_k ? a_k : b_k ))
-  ok="$a_s <= 2 * ($w_s > 0.01 ? $w_s : 0.01) && $b_s <= 2 * ($w_s > 0.01 ? $w_s : 0.01) && $peak <= 4 * $mib * 1024"
-  awk -v kind="$kind" -v w="$w_s" -v a="$a_s" -v b="$b_s" -v k="$peak" -v mib="$mib" -v r="$(verdict "$ok")" 'BEGIN{
-    printf "| %s | %.2f | %.2f (%.2f) | %.2f (%.2f) | %.0f (%.2f) | %s |\n",
-      kind, w, a, a / (w > 0.01 ? w : 0.01), b, b / (w > 0.01 ? w : 0.01), k / 1024, k / 1024 / mib, r }'
+  base=$(awk -v w="$w_s" 'BEGIN{print w > 0.01 ? w : 0.01}')
+  ok="$a_s <= 2 * $base && $b_s <= 2 * $base && $peak <= 4 * $mib * 1024"
+  awk -v kind="$kind" -v w="$w_s" -v a="$a_s" -v b="$b_s" -v base="$base" -v wk="$w_k" -v k="$peak" \
+      -v mib="$mib" -v r="$(verdict "$ok")" 'BEGIN{
+    printf "| %s | %.3f | %.3f (%.2f) | %.3f (%.2f) | %.0f (%.2f) | %.0f (%.2f) | %s |\n",
+      kind, w, a, a / base, b, b / base, wk / 1024, wk / 1024 / mib, k / 1024, k / 1024 / mib, r }'
   rm -f "$doc"
 done
 

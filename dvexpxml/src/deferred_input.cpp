@@ -36,6 +36,7 @@ bool DeferredInput::joins(int length) const {
 }
 
 void DeferredInput::append(const char* piece, int length) {
+    if (length <= 0) return;
     const std::size_t needed = m_length + static_cast<std::size_t>(length);
     if (needed > m_capacity) {
         std::size_t room = m_capacity * 2;

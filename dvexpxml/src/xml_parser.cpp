@@ -111,8 +111,8 @@ namespace {
 const int kJoinedBytes = 8;
 
 // How many bytes at the end of a non-final piece to carry into the next one,
-// to be fed with it. The engine's answers would otherwise depend on where the pieces
-// end, which the owner must not see:
+// to be fed with it. The engine's answers would otherwise depend on where the
+// pieces end, which the owner must not see:
 //  - a document's lone first byte: the engine settles the encoding on it
 //    (a UTF-16LE document without a byte order mark opening with "\n\0" is
 //    read as UTF-8 and fails on the NUL);
