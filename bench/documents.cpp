@@ -8,9 +8,9 @@
 
 namespace bench {
 
-const Shape kAllShapes[8] = {Shape::Prose,  Shape::Markup,   Shape::CommentCdata,
-                             Shape::Doctype, Shape::TextLf, Shape::TextCrlf,
-                             Shape::Mixed,  Shape::LongTokens};
+const Shape kAllShapes[8] = {Shape::Prose,   Shape::Markup,    Shape::CommentCdata,
+                             Shape::Doctype, Shape::TextLf,    Shape::TextCrlf,
+                             Shape::Mixed,   Shape::LongTokens};
 
 namespace {
 

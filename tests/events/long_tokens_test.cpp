@@ -62,8 +62,7 @@ Fed feed(const std::string& doc, std::size_t piece, int keep_white = 0) {
     return {result, probe.events, probe.positions};
 }
 
-class LongTokenPieces
-    : public ::testing::TestWithParam<std::tuple<LongToken, std::size_t>> {};
+class LongTokenPieces : public ::testing::TestWithParam<std::tuple<LongToken, std::size_t>> {};
 
 TEST_P(LongTokenPieces, GiveTheEventsAndPositionsOfTheWholeDocument) {
     const LongToken& token = std::get<0>(GetParam());
@@ -83,13 +82,13 @@ std::string piece_name(std::size_t piece) {
     return piece == 0 ? "Whole" : "Piece" + std::to_string(piece);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKind, LongTokenPieces,
-    ::testing::Combine(::testing::ValuesIn(kTokens), ::testing::ValuesIn(kPieces)),
-    [](const ::testing::TestParamInfo<LongTokenPieces::ParamType>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" +
-               piece_name(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(EveryKind, LongTokenPieces,
+                         ::testing::Combine(::testing::ValuesIn(kTokens),
+                                            ::testing::ValuesIn(kPieces)),
+                         [](const ::testing::TestParamInfo<LongTokenPieces::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    piece_name(std::get<1>(info.param));
+                         });
 
 // A byte the engine refuses, late in a long token: the pieces after the
 // token began are kept back when it arrives, and the error, reported by a
@@ -97,17 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LongTokenErrors, MalformedByteInKeptInputHasThePositionOfTheWhole) {
     for (const LongToken& token : kTokens) {
         const std::string content = long_content(kTokenBytes);
-        const std::string doc =
-            document_of(token, content.substr(0, content.size() - 40) + '\x01' +
-                                   content.substr(content.size() - 40));
+        const std::string doc = document_of(token, content.substr(0, content.size() - 40) + '\x01' +
+                                                       content.substr(content.size() - 40));
         const Fed whole = feed(doc, 0);
         ASSERT_EQ(whole.result, 0) << token.name;
         for (std::size_t piece : {1, 7, 8192}) {
             const Fed cut = feed(doc, piece);
             EXPECT_EQ(cut.result, 0) << token.name << " piece " << piece;
-            EXPECT_TRUE(cut.events == whole.events)
-                << token.name << " piece " << piece << ": "
-                << first_difference(cut.events, whole.events);
+            EXPECT_TRUE(cut.events == whole.events) << token.name << " piece " << piece << ": "
+                                                    << first_difference(cut.events, whole.events);
         }
     }
 }
@@ -150,8 +147,9 @@ TEST(LongTokenDelivery, PiecesMatchingTheHeldTokenAreHandedOverAtOnce) {
     ASSERT_EQ(recorder.parse(tail.data(), static_cast<int>(tail.size()), 0), 1);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start r"});
     ASSERT_EQ(recorder.parse(filler.data(), static_cast<int>(filler.size()), 0), 1);
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start r", "comment " + std::string(1000, 'x'),
-                                                         "start b", "end b"}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"start r", "comment " + std::string(1000, 'x'), "start b",
+                                        "end b"}));
     ASSERT_EQ(recorder.parse("</r>", 4, 1), 1);
     EXPECT_EQ(recorder.events.back(), "end r");
 }
