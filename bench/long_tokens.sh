@@ -67,7 +67,7 @@ measure() {
 }
 
 whole=1073741824
-verdict() { awk "BEGIN{print ($1) ? \"PASS\" : \"FAIL\"}"; }
+verdict() { awk "BEGIN{ok = ($1); print (ok ? \"PASS\" : \"FAIL\")}"; }
 
 echo "**Long tokens of $mib MiB** — xmlevents seconds (× whole); peak memory MiB (× token)"
 echo
@@ -80,7 +80,7 @@ for kind in comment attribute pi entity cdata text; do
   read -r a_s a_k < <(measure "$doc" 65536)
   read -r b_s b_k < <(measure "$doc" 8192)
   peak=$(( a_k > b_k ? a_k : b_k ))
-  base=$(awk -v w="$w_s" 'BEGIN{print w > 0.01 ? w : 0.01}')
+  base=$(awk -v w="$w_s" 'BEGIN{print (w > 0.01 ? w : 0.01)}')
   ok="$a_s <= 2 * $base && $b_s <= 2 * $base && $peak <= 4 * $mib * 1024"
   awk -v kind="$kind" -v w="$w_s" -v a="$a_s" -v b="$b_s" -v base="$base" -v wk="$w_k" -v k="$peak" \
       -v mib="$mib" -v r="$(verdict "$ok")" 'BEGIN{
