@@ -10,6 +10,9 @@
 #                       (ctest -L package; also installs dpkg-dev debhelper lintian)
 #   ./build.sh format-check    lists the C++ sources clang-format would change
 #   ./build.sh format          applies clang-format (.clang-format) to them
+#   ./build.sh other-expat  the tests once more against a Debian expat of the other
+#                     kind (with or without reparse deferral) than the system's,
+#                     unpacked into build/expat-VERSION (never installed)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,6 +30,59 @@ install_missing() {
   echo "build.sh: installing ${missing[*]}" >&2
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The engine kind of an expat tree: "deferral" when its header declares
+# XML_SetReparseDeferralEnabled, "plain" otherwise.
+expat_kind() {
+  if grep -q XML_SetReparseDeferralEnabled "$1/usr/include/expat.h"; then echo deferral; else echo plain; fi
+}
+
+# unpack_expat VERSION: libexpat1 and libexpat1-dev of VERSION unpacked into
+# build/expat-VERSION/root; prints the root.
+unpack_expat() {
+  local dir="build/expat-$1"
+  if [ ! -f "$dir/root/usr/include/expat.h" ]; then
+    rm -rf "$dir" && mkdir -p "$dir/debs"
+    (cd "$dir/debs" && apt-get download -qq "libexpat1=$1" "libexpat1-dev=$1" 2>/dev/null)
+    for deb in "$dir"/debs/*.deb; do dpkg -x "$deb" "$dir/root"; done
+  fi
+  echo "$dir/root"
+}
+
+# Builds and runs the tests against the Debian expat whose kind the system's
+# lacks. No Debian expat the archive still offers lacks the deferral call
+# (only the image's first 2.5.0 did); without one, another version is used
+# and the library is built as for an engine without the call, so that path
+# is compiled and proven (the engine's own deferral then stays on).
+other_expat() {
+  local system_kind installed version root="" chosen="" kind="" assume_plain=OFF
+  system_kind=$(expat_kind /)
+  installed=$(dpkg-query -W -f='${Version}' libexpat1-dev)
+  [ -n "$(apt-cache madison libexpat1-dev)" ] || apt-get update -qq
+  for version in $(apt-cache madison libexpat1-dev | awk '{print $3}'); do
+    [ "$version" = "$installed" ] && continue
+    root=$(unpack_expat "$version")
+    kind=$(expat_kind "$root")
+    [ -z "$chosen" ] && chosen=$version
+    if [ "$kind" != "$system_kind" ]; then chosen=$version; break; fi
+  done
+  [ -n "$chosen" ] || { echo "build.sh: no other Debian expat than $installed offered" >&2; exit 1; }
+  root=$(unpack_expat "$chosen")
+  kind=$(expat_kind "$root")
+  if [ "$kind" = "$system_kind" ]; then
+    [ "$kind" = deferral ] && assume_plain=ON
+    echo "build.sh: no Debian expat of the other kind offered; $chosen ($kind) with the" \
+         "library built as for an engine without the deferral call" >&2
+  else
+    echo "build.sh: system expat $installed ($system_kind), testing against $chosen ($kind)" >&2
+  fi
+  local libdir
+  libdir="$PWD/$root/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+  cmake --preset other-expat -DEXPAT_INCLUDE_DIR="$PWD/$root/usr/include" \
+    -DEXPAT_LIBRARY="$libdir/libexpat.so.1" -DDVEXPXML_ASSUME_NO_REPARSE_DEFERRAL=$assume_plain
+  cmake --build --preset other-expat
+  LD_LIBRARY_PATH="$libdir" ctest --preset other-expat
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -70,8 +126,12 @@ case "${1:-test}" in
     cmake --build build/package --target xmlevents
     ctest --test-dir build/package -L package --output-on-failure
     ;;
+  other-expat)
+    install_missing "${DEPS[@]}" dpkg-dev
+    other_expat
+    ;;
   *)
-    echo "usage: ./build.sh [run|test|debug|bench|ci|ci-debug|package|format-check|format]" >&2
+    echo "usage: ./build.sh [run|test|debug|bench|ci|ci-debug|other-expat|package|format-check|format]" >&2
     exit 2
     ;;
 esac

@@ -1,14 +1,16 @@
-// The seven benchmark shapes, written unit by unit from a fixed-seed generator.
+// The eight benchmark shapes, written unit by unit from a fixed-seed generator.
 #include "documents.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
 
 namespace bench {
 
-const Shape kAllShapes[7] = {Shape::Prose,  Shape::Markup,   Shape::CommentCdata, Shape::Doctype,
-                             Shape::TextLf, Shape::TextCrlf, Shape::Mixed};
+const Shape kAllShapes[8] = {Shape::Prose,   Shape::Markup,    Shape::CommentCdata,
+                             Shape::Doctype, Shape::TextLf,    Shape::TextCrlf,
+                             Shape::Mixed,   Shape::LongTokens};
 
 namespace {
 
@@ -60,6 +62,12 @@ public:
 
     // True while the body may take another unit.
     bool wants_more() const { return m_handed + m_out.size() + kClosingReserve < m_target; }
+
+    // Bytes the body may still take.
+    std::size_t room() const {
+        const std::size_t used = m_handed + m_out.size() + kClosingReserve;
+        return used < m_target ? m_target - used : 0;
+    }
 
     // Hands a full piece to the sink; call it between units.
     void unit_done() {
@@ -330,7 +338,41 @@ void write_mixed(Writer& w, Rng& rng) {
     out += "</catalog>\n";
 }
 
-void write_shape(Shape shape, Writer& w) {
+// --- Long tokens: an entity value in the internal subset, then comments,
+// attribute values, PIs, CDATA sections and texts of a quarter MiB each, in
+// turn (shorter in documents of less than 2 MiB, so each kind is there).
+
+const std::size_t kLongTokenBytes = 256 * 1024;
+
+// Lines of words, `bytes` long or a line more, each line ending in LF.
+void append_long_content(std::string& out, Rng& rng, std::size_t bytes) {
+    const std::size_t end = out.size() + bytes;
+    while (out.size() < end) {
+        append_words(out, rng, 8 + rng.below(4));
+        out += '\n';
+    }
+}
+
+void write_long_tokens(Writer& w, Rng& rng, std::size_t bytes) {
+    static const char* const kOpen[] = {"<!--", "<e a=\"", "<?long ", "<![CDATA[", "<t>"};
+    static const char* const kClose[] = {"-->", "\"/>", "?>", "]]>", "</t>"};
+    const std::size_t token = std::min(kLongTokenBytes, bytes / 8 + 1);
+    std::string& out = w.out();
+    out += "<?xml version=\"1.0\"?>\n<!DOCTYPE tokens [\n<!ENTITY long '";
+    append_long_content(out, rng, token);
+    out += "'>\n]>\n<tokens>\n";
+    w.unit_done();
+    for (unsigned n = 0; w.wants_more(); ++n) {
+        out += kOpen[n % 5];
+        append_long_content(out, rng, std::min(token, w.room()));
+        out += kClose[n % 5];
+        out += '\n';
+        w.unit_done();
+    }
+    out += "</tokens>\n";
+}
+
+void write_shape(Shape shape, Writer& w, std::size_t bytes) {
     Rng rng(0x9E3779B97F4A7C15ULL + static_cast<unsigned>(shape));
     switch (shape) {
         case Shape::Prose: write_prose(w, rng); break;
@@ -340,6 +382,7 @@ void write_shape(Shape shape, Writer& w) {
         case Shape::TextLf: write_text(w, rng, "\n"); break;
         case Shape::TextCrlf: write_text(w, rng, "\r\n"); break;
         case Shape::Mixed: write_mixed(w, rng); break;
+        case Shape::LongTokens: write_long_tokens(w, rng, bytes); break;
     }
     w.finish();
 }
@@ -355,6 +398,7 @@ const char* shape_name(Shape shape) {
         case Shape::TextLf: return "text_lf";
         case Shape::TextCrlf: return "text_crlf";
         case Shape::Mixed: return "mixed";
+        case Shape::LongTokens: return "long_tokens";
     }
     return "?";
 }
@@ -372,13 +416,13 @@ bool shape_from_name(const std::string& name, Shape& shape) {
 std::string make_document(Shape shape, std::size_t bytes) {
     Writer w(bytes, nullptr);
     w.out().reserve(bytes + 4096);
-    write_shape(shape, w);
+    write_shape(shape, w, bytes);
     return w.take();
 }
 
 void write_document(Shape shape, std::size_t bytes, const PieceSink& sink) {
     Writer w(bytes, &sink);
-    write_shape(shape, w);
+    write_shape(shape, w, bytes);
 }
 
 }  // namespace bench

@@ -1,4 +1,4 @@
-// Deterministic benchmark documents: seven shapes of XML at any size.
+// Deterministic benchmark documents: eight shapes of XML at any size.
 //
 // The same shape and size always give the same bytes, so figures from
 // different runs and machines parse the same input. Nothing is stored in the
@@ -20,11 +20,12 @@ enum class Shape {
     Doctype,      // nearly all of it one DOCTYPE internal subset
     TextLf,       // one huge multi-line text node, LF line ends
     TextCrlf,     // the same with CR LF line ends
-    Mixed         // a realistic mix of everything above
+    Mixed,        // a realistic mix of everything above
+    LongTokens    // long comments, attribute values, PIs, an entity value, CDATA, texts
 };
 
 // Every shape, in the order the reports list them.
-extern const Shape kAllShapes[7];
+extern const Shape kAllShapes[8];
 
 // Short lower-case name used in benchmark names and reports ("prose", ...).
 const char* shape_name(Shape shape);

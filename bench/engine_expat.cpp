@@ -16,8 +16,8 @@ public:
     explicit Engine(void* user_data) : m_parser(XML_ParserCreate(nullptr)) {
         if (m_parser == nullptr) std::exit(1);
         XML_SetUserData(m_parser, user_data);
-#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
-        // The library turns deferral off; the baselines must parse the same way.
+#ifdef DVEXPXML_ENGINE_HAS_REPARSE_DEFERRAL
+        // The library turns the engine's deferral off; the baselines must parse the same way.
         XML_SetReparseDeferralEnabled(m_parser, XML_FALSE);
 #endif
     }

@@ -16,7 +16,12 @@ from collections import defaultdict
 ENGINES = ["floor", "floor_copy", "expat_lexical", "libxml2_sax2", "pugixml_dom", "dvexpxml"]
 LABELS = {"floor": "FLOOR", "floor_copy": "FLOOR+COPY", "expat_lexical": "expat lexical",
           "libxml2_sax2": "libxml2 SAX2", "pugixml_dom": "pugixml DOM", "dvexpxml": "dvexpxml"}
-SHAPES = ["prose", "markup", "comment_cdata", "doctype", "text_lf", "text_crlf", "mixed"]
+SHAPES = ["prose", "markup", "comment_cdata", "doctype", "text_lf", "text_crlf", "mixed",
+          "long_tokens"]
+# The speed goals are about ordinary documents: on long tokens fed in pieces
+# the floors read each token again at every piece (the engine's deferral is
+# off), so their ratios would flatter dvexpxml.
+GOAL_SHAPES = [s for s in SHAPES if s != "long_tokens"]
 
 GOAL_VS_COPY = 1.15
 GOAL_GEOMEAN_VS_FLOOR = 1.20
@@ -67,7 +72,7 @@ def verdict(ok):
 def ratio_goals(rates, mib):
     lines = []
     vs_copy, vs_floor = {}, {}
-    for shape in SHAPES:
+    for shape in GOAL_SHAPES:
         key = ("parse", shape, mib)
         dv, floor, copy = (rates.get(key + (e,)) for e in ("dvexpxml", "floor", "floor_copy"))
         if dv and floor and copy:

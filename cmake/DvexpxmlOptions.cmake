@@ -13,6 +13,10 @@ option(DVEXPXML_FUZZ "Build the libFuzzer harnesses (needs clang)" OFF)
 # dpkg-dev, debhelper and lintian, so it runs only when asked for (./build.sh package).
 option(DVEXPXML_PACKAGE_TESTS "Test the Debian packages (dpkg-buildpackage, lintian, dpkg --root)" OFF)
 
+# Build the library as for an expat without XML_SetReparseDeferralEnabled, to
+# prove that path where no such engine is at hand (./build.sh other-expat).
+option(DVEXPXML_ASSUME_NO_REPARSE_DEFERRAL "Build as for an expat without reparse deferral" OFF)
+
 # With DVEXPXML_FUZZ: how long each harness's replay test runs.
 set(DVEXPXML_FUZZ_RUNS 2000 CACHE STRING "Executions per harness in the fuzz replay tests")
 

@@ -61,9 +61,10 @@ void XMLParser::init_constructor() {
     m_scratch = static_cast<char*>(obtain_zeroed(kInitialTextBytes, 1, m_scratch_size));
 
     XML_SetUserData(m_parser, this);
-#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
-    // Newer engines may hold back callbacks of a non-final piece until more
-    // input arrives; every piece's events must be delivered during its parse().
+#ifdef DVEXPXML_ENGINE_HAS_REPARSE_DEFERRAL
+    // The parser defers input itself (DeferredInput), the same way on every
+    // engine; the engine's own deferral would make which call delivers which
+    // event depend on the engine linked.
     XML_SetReparseDeferralEnabled(m_parser, XML_FALSE);
 #endif
     if (m_defer_handlers == 0) init_handlers();
@@ -78,27 +79,46 @@ void XMLParser::init_handlers() {
 }
 
 int XMLParser::parse(const char* piece, int length, int is_final) {
+    dvexpxml::detail::DeferredInput& deferred = m_internals->deferred;
+    // An engine that failed keeps failing: nothing is kept back from it then.
+    const long long engine_index = XML_GetErrorCode(m_parser) == XML_ERROR_NONE
+                                       ? static_cast<long long>(XML_GetCurrentByteIndex(m_parser))
+                                       : -1;
+    if (deferred.keeps(piece, length, is_final != 0, engine_index)) return 1;
     m_internals->in_parse = true;
-    int accepted = feed_engine(piece, length, is_final);
+    int accepted = deferred.empty() ? feed_engine(piece, length, is_final)
+                                    : feed_deferred(piece, length, is_final);
     m_internals->in_parse = false;
+    return accepted;
+}
+
+int XMLParser::feed_deferred(const char* piece, int length, int is_final) {
+    dvexpxml::detail::DeferredInput& deferred = m_internals->deferred;
+    // The piece joins the kept bytes, so the engine reads the unfinished
+    // token once more, not twice; one that cannot join follows them.
+    const bool joined = deferred.joins(length);
+    if (joined) deferred.append(piece, length);
+    int accepted = feed_engine(deferred.data(), deferred.length(), joined && is_final);
+    deferred.clear();
+    if (accepted && !joined) accepted = feed_engine(piece, length, is_final);
     return accepted;
 }
 
 namespace {
 
-// Room for the held bytes and the first bytes of the next piece.
+// Room for the carried bytes and the first bytes of the next piece.
 const int kJoinedBytes = 8;
 
-// How many bytes at the end of a non-final piece to feed with the next one
-// instead. The engine's answers would otherwise depend on where the pieces
-// end, which the owner must not see:
+// How many bytes at the end of a non-final piece to carry into the next one,
+// to be fed with it. The engine's answers would otherwise depend on where the
+// pieces end, which the owner must not see:
 //  - a document's lone first byte: the engine settles the encoding on it
 //    (a UTF-16LE document without a byte order mark opening with "\n\0" is
 //    read as UTF-8 and fails on the NUL);
 //  - a carriage return within the last three bytes (its LF, or the rest of
 //    a UTF-16 line end, may open the next piece): after the root element the
 //    engine counts such a CR and the LF after it as two line ends.
-int bytes_to_hold(const char* data, int length, bool engine_fed) {
+int bytes_to_carry(const char* data, int length, bool engine_fed) {
     if (!engine_fed && length == 1) return 1;
     for (int back = 1; back <= 3 && back <= length; ++back) {
         if (data[length - back] == '\r') return back;
@@ -109,30 +129,30 @@ int bytes_to_hold(const char* data, int length, bool engine_fed) {
 }  // namespace
 
 int XMLParser::feed_engine(const char* piece, int length, int is_final) {
-    // The held bytes go first, with as much of this piece as fills a small
-    // block (whose own end may hold bytes back again).
+    // The carried bytes go first, with as much of this piece as fills a small
+    // block (whose own end may carry bytes again).
     while (m_internals->carry_len > 0 && length >= 0) {
         char joined[kJoinedBytes];
-        const int held = m_internals->carry_len;
-        const int taken = length < kJoinedBytes - held ? length : kJoinedBytes - held;
-        std::memcpy(joined, m_internals->carry, static_cast<std::size_t>(held));
-        if (taken > 0) std::memcpy(joined + held, piece, static_cast<std::size_t>(taken));
+        const int carried = m_internals->carry_len;
+        const int taken = length < kJoinedBytes - carried ? length : kJoinedBytes - carried;
+        std::memcpy(joined, m_internals->carry, static_cast<std::size_t>(carried));
+        if (taken > 0) std::memcpy(joined + carried, piece, static_cast<std::size_t>(taken));
         m_internals->carry_len = 0;
         piece += taken;
         length -= taken;
         const int last = is_final && length == 0;
-        if (!feed_holding_back(joined, held + taken, last)) return 0;
+        if (!feed_carrying(joined, carried + taken, last)) return 0;
         if (length == 0) return 1;
     }
-    return feed_holding_back(piece, length, is_final);
+    return feed_carrying(piece, length, is_final);
 }
 
-int XMLParser::feed_holding_back(const char* data, int length, int is_final) {
-    int hold = is_final || length <= 0 ? 0 : bytes_to_hold(data, length, m_internals->engine_fed);
-    const int fed = length - hold;
-    if (hold > 0) {
-        std::memcpy(m_internals->carry, data + fed, static_cast<std::size_t>(hold));
-        m_internals->carry_len = hold;
+int XMLParser::feed_carrying(const char* data, int length, int is_final) {
+    int carry = is_final || length <= 0 ? 0 : bytes_to_carry(data, length, m_internals->engine_fed);
+    const int fed = length - carry;
+    if (carry > 0) {
+        std::memcpy(m_internals->carry, data + fed, static_cast<std::size_t>(carry));
+        m_internals->carry_len = carry;
         if (fed == 0) return 1;
     }
     XML_Status status = XML_Parse(m_parser, data, fed, is_final);

@@ -14,6 +14,7 @@
 #ifndef DVEXPXML_XML_PARSER_INTERNALS_H
 #define DVEXPXML_XML_PARSER_INTERNALS_H
 
+#include "deferred_input.h"
 #include "xml_event_position.h"
 #include "xml_held_run.h"
 
@@ -56,6 +57,8 @@ struct XMLParserInternals {
     int carry_len = 0;
     // Whether any byte has reached the engine yet.
     bool engine_fed = false;
+    // Pieces kept back while the engine holds a long unfinished token.
+    dvexpxml::detail::DeferredInput deferred;
 };
 
 #endif  // DVEXPXML_XML_PARSER_INTERNALS_H

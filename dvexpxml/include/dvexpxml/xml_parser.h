@@ -75,9 +75,14 @@ public:
 
     // Feeds one piece of the document; is_final nonzero for the last one.
     // Returns 1 when accepted, 0 on a parse error. Events arrive during the
-    // call; a document's lone first byte and a carriage return among a piece's
-    // last three bytes wait for the next piece, so the events never depend on
-    // where the pieces end.
+    // call, except when the piece ends inside a long unfinished token (a
+    // comment, a tag, a processing instruction, a DOCTYPE literal): the pieces
+    // after it may then wait until they at least match the token's bytes so
+    // far, so that a long token costs linear time at any piece size, and
+    // their events and errors arrive in a later call, at the latest in the
+    // final one. A document's lone first byte and a carriage return among a
+    // piece's last three bytes also wait for the next piece. Events, texts,
+    // positions and errors never depend on where the pieces end.
     int parse(const char* piece, int length, int is_final);
     // The engine's error code of the last failure.
     XML_Error get_error_code();
@@ -242,10 +247,12 @@ private:
     // own, so it can change without changing this class's.
     XMLParserInternals* m_internals;
 
-    // Feeds a piece to the engine after the bytes held back from the last one.
+    // Feeds the deferred input and the piece to the engine, together when they fit one call.
+    DVEXPXML_LOCAL int feed_deferred(const char* piece, int length, int is_final);
+    // Feeds a piece to the engine after the bytes carried from the last one.
     DVEXPXML_LOCAL int feed_engine(const char* piece, int length, int is_final);
-    // Feeds `data` but for the bytes it holds back for the next piece.
-    DVEXPXML_LOCAL int feed_holding_back(const char* data, int length, int is_final);
+    // Feeds `data` but for the bytes it carries into the next piece.
+    DVEXPXML_LOCAL int feed_carrying(const char* data, int length, int is_final);
 
     // Copies the bytes of the held run to the end of m_buf.
     DVEXPXML_LOCAL void settle_run();
