@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "xml_encoding.h"
 #include "xml_event_position.h"
 
 namespace {
@@ -58,6 +59,9 @@ void XMLParser::init_constructor() {
         static_cast<char*>(obtain_zeroed(kInitialTextBytes, m_scratch_size, kInitialTextBytes));
 
     XML_SetUserData(m_parser, this);
+    // Not a lexical callback: it lets expat read the encodings it lacks
+    // through iconv, and is called only when a document needs one.
+    XML_SetUnknownEncodingHandler(m_parser, dvexpxml::detail::fill_iconv_encoding, nullptr);
 #if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
     // Newer engines may hold back callbacks of a non-final piece until more
     // input arrives; every piece's events must be delivered during its parse().
