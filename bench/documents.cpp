@@ -1,6 +1,8 @@
 // The seven benchmark shapes, written unit by unit from a fixed-seed generator.
 #include "documents.h"
 
+#include <iconv.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -46,6 +48,18 @@ const char* const kWords[] = {
     "r\xc3\xa9sum\xc3\xa9", "\xc3\xa0", "stra\xc3\x9f" "e", "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82"};
 const unsigned kWordCount = sizeof kWords / sizeof kWords[0];
 
+// The words of the script documents: Japanese (Shift_JIS can write every
+// one) and Russian (windows-1251 can).
+const char* const kJapaneseWords[] = {
+    "日本語", "東京", "文書", "構造", "比較", "統合", "版", "窓", "静かに", "手紙", "港", "分析",
+    "間", "いくつか", "質問", "答え", "解析器", "要素", "属性", "文字", "境界", "流れ", "エンジン",
+    "の", "は", "を", "に", "が", "と", "テキスト", "ファイル", "朝", "川", "です", "ました"};
+const char* const kRussianWords[] = {
+    "и", "в", "не", "на", "я", "что", "тот", "быть", "с", "он", "река", "утро", "документ",
+    "структура", "слияние", "сравнение", "версия", "окно", "тихо", "письмо", "гавань", "анализ",
+    "между", "несколько", "вопрос", "ответ", "разбор", "элемент", "атрибут", "символ", "граница",
+    "поток", "буфер", "ёлка"};
+
 const char* const kReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#8212;",
                                    "&#x20AC;"};
 const unsigned kReferenceCount = sizeof kReferences / sizeof kReferences[0];
@@ -86,13 +100,24 @@ private:
     const PieceSink* m_sink;
 };
 
-void append_word(std::string& out, Rng& rng) { out += kWords[rng.below(kWordCount)]; }
+// The words a document is written with.
+struct Vocabulary {
+    const char* const* words;
+    unsigned count;
+};
+
+const Vocabulary kMixedWords = {kWords, kWordCount};
+
+void append_word(std::string& out, Rng& rng, const Vocabulary& words = kMixedWords) {
+    out += words.words[rng.below(words.count)];
+}
 
 // `count` words separated by single blanks.
-void append_words(std::string& out, Rng& rng, unsigned count) {
+void append_words(std::string& out, Rng& rng, unsigned count,
+                  const Vocabulary& words = kMixedWords) {
     for (unsigned i = 0; i < count; ++i) {
         if (i > 0) out += ' ';
-        append_word(out, rng);
+        append_word(out, rng, words);
     }
 }
 
@@ -115,7 +140,7 @@ std::string word(Rng& rng) { return kWords[rng.below(kWordCount)]; }
 
 // --- Prose: paragraphs of wrapped lines, references and a little inline markup.
 
-void append_prose_line(std::string& out, Rng& rng) {
+void append_prose_line(std::string& out, Rng& rng, const Vocabulary& words) {
     unsigned count = 8 + rng.below(6);
     for (unsigned i = 0; i < count; ++i) {
         if (i > 0) out += ' ';
@@ -123,28 +148,30 @@ void append_prose_line(std::string& out, Rng& rng) {
             out += kReferences[rng.below(kReferenceCount)];
         } else if (rng.one_in(25)) {
             out += "<em>";
-            append_word(out, rng);
+            append_word(out, rng, words);
             out += "</em>";
         } else {
-            append_word(out, rng);
+            append_word(out, rng, words);
         }
     }
 }
 
-void write_prose(Writer& w, Rng& rng) {
+void write_prose(Writer& w, Rng& rng, const Vocabulary& words = kMixedWords,
+                 const char* encoding = "UTF-8") {
     std::string& out = w.out();
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<book lang=\"en\">\n";
+    out += std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
+           "\"?>\n<book lang=\"en\">\n";
     for (unsigned paragraph = 0; w.wants_more(); ++paragraph) {
         if (paragraph % 20 == 0) {
             out += "<h2>";
-            append_words(out, rng, 3 + rng.below(4));
+            append_words(out, rng, 3 + rng.below(4), words);
             out += "</h2>\n";
         }
         out += "<p>";
         unsigned lines = 3 + rng.below(8);
         for (unsigned line = 0; line < lines; ++line) {
             if (line > 0) out += '\n';
-            append_prose_line(out, rng);
+            append_prose_line(out, rng, words);
         }
         out += "</p>\n";
         w.unit_done();
@@ -379,6 +406,37 @@ std::string make_document(Shape shape, std::size_t bytes) {
 void write_document(Shape shape, std::size_t bytes, const PieceSink& sink) {
     Writer w(bytes, &sink);
     write_shape(shape, w);
+}
+
+const char* script_name(Script script) {
+    return script == Script::Japanese ? "japanese" : "russian";
+}
+
+std::string make_script_document(Script script, std::size_t bytes, const char* encoding) {
+    static const Vocabulary kScriptWords[] = {
+        {kJapaneseWords, sizeof kJapaneseWords / sizeof kJapaneseWords[0]},
+        {kRussianWords, sizeof kRussianWords / sizeof kRussianWords[0]}};
+    Writer w(bytes, nullptr);
+    w.out().reserve(bytes + 4096);
+    Rng rng(0x9E3779B97F4A7C15ULL + 100 + static_cast<unsigned>(script));
+    write_prose(w, rng, kScriptWords[static_cast<unsigned>(script)], encoding);
+    return w.take();
+}
+
+std::string transcode(const std::string& utf8, const char* encoding) {
+    iconv_t descriptor = iconv_open(encoding, "UTF-8");
+    if (descriptor == reinterpret_cast<iconv_t>(-1)) return "";
+    std::string input = utf8;
+    std::string out(utf8.size() + 16, '\0');
+    char* in = input.data();
+    std::size_t in_left = input.size();
+    char* to = out.data();
+    std::size_t out_left = out.size();
+    bool ok = iconv(descriptor, &in, &in_left, &to, &out_left) != static_cast<std::size_t>(-1);
+    iconv_close(descriptor);
+    if (!ok) return "";
+    out.resize(out.size() - out_left);
+    return out;
 }
 
 }  // namespace bench

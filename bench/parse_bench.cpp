@@ -3,6 +3,11 @@
 //
 //   parse/<shape>/<MiB>MiB/<engine>   every engine, 1 and 16 MiB (the default run)
 //   scale/<shape>/<MiB>MiB/<engine>   floors and dvexpxml at 1, 16 and 128 MiB
+//   encoding/<script>/<MiB>MiB/<form> dvexpxml on a Shift_JIS or windows-1251
+//                                     document ("iconv") and on its UTF-8 form
+//                                     ("utf8"), 1 and 16 MiB; both count the
+//                                     UTF-8 form's bytes, so rates compare
+//                                     documents per second
 //
 // Without --benchmark_filter only the parse/ cases run. With --smoke every
 // engine parses every shape once, on a small document, and the exit status
@@ -12,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -68,6 +74,61 @@ void run_case(benchmark::State& state, bench::Shape shape, std::size_t bytes,
                             static_cast<int64_t>(doc.size()));
 }
 
+// The documents in an encoding that expat lacks, each beside its UTF-8 form.
+struct ScriptCase {
+    bench::Script script;
+    const char* iconv_name;  // what iconv writes it with
+    const char* declared;    // what its XML declaration says
+};
+
+const ScriptCase kScriptCases[] = {
+    {bench::Script::Japanese, "SHIFT_JIS", "Shift_JIS"},
+    {bench::Script::Russian, "WINDOWS-1251", "windows-1251"},
+};
+
+// The UTF-8 form (`encoded` false) or the encoded form of a script document.
+const std::string& cached_script_document(const ScriptCase& c, std::size_t bytes, bool encoded) {
+    static std::map<std::tuple<bench::Script, std::size_t, bool>, std::string> documents;
+    std::string& document = documents[{c.script, bytes, encoded}];
+    if (document.empty()) {
+        document = encoded ? bench::transcode(bench::make_script_document(c.script, bytes, c.declared),
+                                              c.iconv_name)
+                           : bench::make_script_document(c.script, bytes, "UTF-8");
+    }
+    return document;
+}
+
+void run_script_case(benchmark::State& state, ScriptCase c, std::size_t bytes, bool encoded) {
+    const std::string& doc = cached_script_document(c, bytes, encoded);
+    if (doc.empty() || !bench::parse_dvexpxml(doc)) {
+        g_rejected = true;
+        state.SkipWithError("the document was not written or was rejected");
+        return;
+    }
+    for (auto _ : state) {
+        bool ok = bench::parse_dvexpxml(doc);
+        benchmark::DoNotOptimize(ok);
+    }
+    const std::size_t utf8_bytes = cached_script_document(c, bytes, false).size();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(utf8_bytes));
+}
+
+// `once`: a single iteration, as in the smoke run.
+void register_script_cases(const char* group, std::size_t bytes, const std::string& size,
+                           bool once) {
+    for (const ScriptCase& c : kScriptCases) {
+        for (bool encoded : {false, true}) {
+            std::string name = std::string(group) + "/" + bench::script_name(c.script) + "/" +
+                               size + "/" + (encoded ? "iconv" : "utf8");
+            auto* registered =
+                benchmark::RegisterBenchmark(name.c_str(), run_script_case, c, bytes, encoded)
+                    ->Unit(benchmark::kMillisecond);
+            if (once) registered->Iterations(1);
+        }
+    }
+}
+
 std::string case_name(const char* group, bench::Shape shape, const std::string& size,
                       const Engine& engine) {
     return std::string(group) + "/" + bench::shape_name(shape) + "/" + size + "/" + engine.name;
@@ -95,6 +156,7 @@ void register_smoke_cases() {
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    register_script_cases("smoke", kSmokeBytes, std::to_string(kSmokeBytes / 1024) + "KiB", true);
 }
 
 bool has_flag(int argc, char** argv, const char* flag) {
@@ -124,6 +186,10 @@ int main(int argc, char** argv) {
     } else {
         for (std::size_t mebibytes : {1, 16}) register_cases("parse", mebibytes, false);
         for (std::size_t mebibytes : {1, 16, 128}) register_cases("scale", mebibytes, true);
+        for (std::size_t mebibytes : {1, 16}) {
+            register_script_cases("encoding", mebibytes * kMiB, std::to_string(mebibytes) + "MiB",
+                                  false);
+        }
     }
 
     static char default_filter[] = "--benchmark_filter=^parse/";

@@ -82,7 +82,9 @@ bool is_encoding_name(const char* name) {
     return true;
 }
 
-// Asks iconv, from its initial state, about `count` bytes.
+// Asks iconv about `count` bytes. The descriptor is in its initial state
+// before and after: a conversion ends with handing over what it holds, which
+// resets it, and a failure with a reset.
 Probe probe(iconv_t descriptor, const unsigned char* bytes, std::size_t count) {
     char input[4];
     std::memcpy(input, bytes, count);
@@ -91,13 +93,16 @@ Probe probe(iconv_t descriptor, const unsigned char* bytes, std::size_t count) {
     std::size_t in_left = count;
     char* out = output;
     std::size_t out_left = sizeof output;
-    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(descriptor, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1)) {
-        return {errno == EINVAL ? Probe::incomplete : Probe::invalid, 0, 0};
+    const std::size_t failed = static_cast<std::size_t>(-1);
+    if (iconv(descriptor, &in, &in_left, &out, &out_left) == failed) {
+        const Probe::Kind kind = errno == EINVAL ? Probe::incomplete : Probe::invalid;
+        iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+        return {kind, 0, 0};
     }
     // Some converters hold a character back to see whether the next one
     // combines with it; ending the input hands it over.
-    if (iconv(descriptor, nullptr, nullptr, &out, &out_left) == static_cast<std::size_t>(-1)) {
+    if (iconv(descriptor, nullptr, nullptr, &out, &out_left) == failed) {
+        iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
         return {Probe::invalid, 0, 0};
     }
     Probe result = {Probe::complete, static_cast<int>((sizeof output - out_left) / kCharacterBytes),
