@@ -136,7 +136,9 @@ void append_attribute(std::string& out, const char* name, const std::string& val
     out += '"';
 }
 
-std::string word(Rng& rng) { return kWords[rng.below(kWordCount)]; }
+std::string word(Rng& rng, const Vocabulary& words = kMixedWords) {
+    return words.words[rng.below(words.count)];
+}
 
 // --- Prose: paragraphs of wrapped lines, references and a little inline markup.
 
@@ -224,12 +226,12 @@ const char* const kCodeLines[] = {
     "while (*p && *p != '<') ++p;",       "printf(\"%d & %s\\n\", n, s);"};
 const unsigned kCodeLineCount = sizeof kCodeLines / sizeof kCodeLines[0];
 
-void append_comment(std::string& out, Rng& rng) {
+void append_comment(std::string& out, Rng& rng, const Vocabulary& words = kMixedWords) {
     out += "  <!-- ";
     unsigned lines = 1 + rng.below(3);
     for (unsigned line = 0; line < lines; ++line) {
         if (line > 0) out += "\n       ";
-        append_words(out, rng, 6 + rng.below(8));
+        append_words(out, rng, 6 + rng.below(8), words);
     }
     out += " -->\n";
 }
@@ -304,40 +306,41 @@ void write_text(Writer& w, Rng& rng, const char* line_end) {
 // --- Mixed: a product catalogue with a small DOCTYPE, PIs, comments, CDATA,
 // references, attributes and indentation.
 
-void append_product(std::string& out, Rng& rng, unsigned id) {
+void append_product(std::string& out, Rng& rng, unsigned id, const Vocabulary& words) {
     char key[16];
     std::snprintf(key, sizeof key, "P%06u", id);
     out += "  <product";
     append_attribute(out, "id", key);
-    append_attribute(out, "category", word(rng));
+    append_attribute(out, "category", word(rng, words));
     append_attribute(out, "available", rng.one_in(3) ? "false" : "true");
     out += ">\n    <name>";
-    append_words(out, rng, 2 + rng.below(3));
+    append_words(out, rng, 2 + rng.below(3), words);
     out += "</name>\n    <price currency=\"EUR\">";
     append_number(out, rng.below(10000));
     out += ".";
     append_number(out, 10 + rng.below(90));
     out += "</price>\n    <description>";
-    append_words(out, rng, 5 + rng.below(8));
+    append_words(out, rng, 5 + rng.below(8), words);
     out += rng.one_in(2) ? " &company; " : " &lt;new&gt; ";
-    append_words(out, rng, 4 + rng.below(8));
+    append_words(out, rng, 4 + rng.below(8), words);
     out += "\n      ";
-    append_words(out, rng, 4 + rng.below(8));
+    append_words(out, rng, 4 + rng.below(8), words);
     out += "</description>\n";
     if (rng.one_in(5)) {
-        out += "    <image src=\"" + word(rng) + ".png\" width=\"640\" height=\"480\"/>\n";
+        out += "    <image src=\"" + word(rng, words) + ".png\" width=\"640\" height=\"480\"/>\n";
     }
     if (rng.one_in(8)) {
         out += "    <script><![CDATA[\n      if (price < 10 && stock > 0) show(\"&sale;\");\n    ]]></script>\n";
     }
-    out += "    <tags><tag>" + word(rng) + "</tag><tag>" + word(rng) + "</tag></tags>\n";
+    out += "    <tags><tag>" + word(rng, words) + "</tag><tag>" + word(rng, words) + "</tag></tags>\n";
     out += "  </product>\n";
 }
 
-void write_mixed(Writer& w, Rng& rng) {
+void write_mixed(Writer& w, Rng& rng, const Vocabulary& words = kMixedWords,
+                 const char* encoding = "UTF-8") {
     std::string& out = w.out();
+    out += std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\" standalone=\"no\"?>\n";
     out +=
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
         "<!DOCTYPE catalog [\n"
         "  <!ENTITY company \"Acme &amp; Sons\">\n"
         "  <!ENTITY copy \"&#169;\">\n"
@@ -347,11 +350,11 @@ void write_mixed(Writer& w, Rng& rng) {
         "<catalog xmlns=\"urn:example:catalog\" version=\"2.1\">\n"
         "  <!-- &copy; generated catalogue -->\n";
     for (unsigned id = 0; w.wants_more(); ++id) {
-        if (rng.one_in(10)) append_comment(out, rng);
+        if (rng.one_in(10)) append_comment(out, rng, words);
         if (rng.one_in(25)) {
-            out += "  <?audit user=\"" + word(rng) + "\" seq=\"" + std::to_string(id) + "\"?>\n";
+            out += "  <?audit user=\"" + word(rng, words) + "\" seq=\"" + std::to_string(id) + "\"?>\n";
         }
-        append_product(out, rng, id);
+        append_product(out, rng, id, words);
         w.unit_done();
     }
     out += "</catalog>\n";
@@ -412,14 +415,20 @@ const char* script_name(Script script) {
     return script == Script::Japanese ? "japanese" : "russian";
 }
 
-std::string make_script_document(Script script, std::size_t bytes, const char* encoding) {
+std::string make_script_document(Script script, Shape shape, std::size_t bytes,
+                                 const char* encoding) {
     static const Vocabulary kScriptWords[] = {
         {kJapaneseWords, sizeof kJapaneseWords / sizeof kJapaneseWords[0]},
         {kRussianWords, sizeof kRussianWords / sizeof kRussianWords[0]}};
+    const Vocabulary& words = kScriptWords[static_cast<unsigned>(script)];
     Writer w(bytes, nullptr);
     w.out().reserve(bytes + 4096);
     Rng rng(0x9E3779B97F4A7C15ULL + 100 + static_cast<unsigned>(script));
-    write_prose(w, rng, kScriptWords[static_cast<unsigned>(script)], encoding);
+    if (shape == Shape::Mixed) {
+        write_mixed(w, rng, words, encoding);
+    } else {
+        write_prose(w, rng, words, encoding);
+    }
     return w.take();
 }
 

@@ -53,9 +53,11 @@ enum class Script {
 // Short lower-case name of a script ("japanese", "russian").
 const char* script_name(Script script);
 
-// A prose document about `bytes` long in UTF-8, every word of it in
-// `script`, whose XML declaration names `encoding`.
-std::string make_script_document(Script script, std::size_t bytes, const char* encoding);
+// A document of `shape` (Prose or Mixed; any other is written as Prose) about
+// `bytes` long in UTF-8, every word of it in `script`, whose XML declaration
+// names `encoding`.
+std::string make_script_document(Script script, Shape shape, std::size_t bytes,
+                                 const char* encoding);
 
 // `utf8` written in `encoding` by iconv; empty when iconv cannot write it.
 std::string transcode(const std::string& utf8, const char* encoding);

@@ -3,11 +3,13 @@
 //
 //   parse/<shape>/<MiB>MiB/<engine>   every engine, 1 and 16 MiB (the default run)
 //   scale/<shape>/<MiB>MiB/<engine>   floors and dvexpxml at 1, 16 and 128 MiB
-//   encoding/<script>/<MiB>MiB/<form> dvexpxml on a Shift_JIS or windows-1251
-//                                     document ("iconv") and on its UTF-8 form
-//                                     ("utf8"), 1 and 16 MiB; both count the
-//                                     UTF-8 form's bytes, so rates compare
-//                                     documents per second
+//   encoding/<script>_<shape>/<MiB>MiB/<form>
+//                                     dvexpxml on a Shift_JIS (japanese) or
+//                                     windows-1251 (russian) document of the
+//                                     prose or mixed shape ("iconv") and on its
+//                                     UTF-8 form ("utf8"), 1 and 16 MiB; both
+//                                     count the UTF-8 form's bytes, so rates
+//                                     compare documents per second
 //
 // Without --benchmark_filter only the parse/ cases run. With --smoke every
 // engine parses every shape once, on a small document, and the exit status
@@ -87,19 +89,27 @@ const ScriptCase kScriptCases[] = {
 };
 
 // The UTF-8 form (`encoded` false) or the encoded form of a script document.
-const std::string& cached_script_document(const ScriptCase& c, std::size_t bytes, bool encoded) {
-    static std::map<std::tuple<bench::Script, std::size_t, bool>, std::string> documents;
-    std::string& document = documents[{c.script, bytes, encoded}];
+// The shapes the script documents are written in: mostly text, and markup.
+const bench::Shape kScriptShapes[] = {bench::Shape::Prose, bench::Shape::Mixed};
+
+// The UTF-8 form (`encoded` false) or the encoded form of a script document.
+const std::string& cached_script_document(const ScriptCase& c, bench::Shape shape,
+                                          std::size_t bytes, bool encoded) {
+    static std::map<std::tuple<bench::Script, bench::Shape, std::size_t, bool>, std::string>
+        documents;
+    std::string& document = documents[{c.script, shape, bytes, encoded}];
     if (document.empty()) {
-        document = encoded ? bench::transcode(bench::make_script_document(c.script, bytes, c.declared),
-                                              c.iconv_name)
-                           : bench::make_script_document(c.script, bytes, "UTF-8");
+        document = encoded ? bench::transcode(
+                                 bench::make_script_document(c.script, shape, bytes, c.declared),
+                                 c.iconv_name)
+                           : bench::make_script_document(c.script, shape, bytes, "UTF-8");
     }
     return document;
 }
 
-void run_script_case(benchmark::State& state, ScriptCase c, std::size_t bytes, bool encoded) {
-    const std::string& doc = cached_script_document(c, bytes, encoded);
+void run_script_case(benchmark::State& state, ScriptCase c, bench::Shape shape, std::size_t bytes,
+                     bool encoded) {
+    const std::string& doc = cached_script_document(c, shape, bytes, encoded);
     if (doc.empty() || !bench::parse_dvexpxml(doc)) {
         g_rejected = true;
         state.SkipWithError("the document was not written or was rejected");
@@ -109,7 +119,7 @@ void run_script_case(benchmark::State& state, ScriptCase c, std::size_t bytes, b
         bool ok = bench::parse_dvexpxml(doc);
         benchmark::DoNotOptimize(ok);
     }
-    const std::size_t utf8_bytes = cached_script_document(c, bytes, false).size();
+    const std::size_t utf8_bytes = cached_script_document(c, shape, bytes, false).size();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(utf8_bytes));
 }
@@ -118,13 +128,16 @@ void run_script_case(benchmark::State& state, ScriptCase c, std::size_t bytes, b
 void register_script_cases(const char* group, std::size_t bytes, const std::string& size,
                            bool once) {
     for (const ScriptCase& c : kScriptCases) {
-        for (bool encoded : {false, true}) {
-            std::string name = std::string(group) + "/" + bench::script_name(c.script) + "/" +
-                               size + "/" + (encoded ? "iconv" : "utf8");
-            auto* registered =
-                benchmark::RegisterBenchmark(name.c_str(), run_script_case, c, bytes, encoded)
-                    ->Unit(benchmark::kMillisecond);
-            if (once) registered->Iterations(1);
+        for (bench::Shape shape : kScriptShapes) {
+            for (bool encoded : {false, true}) {
+                std::string name = std::string(group) + "/" + bench::script_name(c.script) + "_" +
+                                   bench::shape_name(shape) + "/" + size + "/" +
+                                   (encoded ? "iconv" : "utf8");
+                auto* registered = benchmark::RegisterBenchmark(name.c_str(), run_script_case, c,
+                                                                shape, bytes, encoded)
+                                       ->Unit(benchmark::kMillisecond);
+                if (once) registered->Iterations(1);
+            }
         }
     }
 }

@@ -21,6 +21,7 @@ SHAPES = ["prose", "markup", "comment_cdata", "doctype", "text_lf", "text_crlf",
 GOAL_VS_COPY = 1.15
 GOAL_GEOMEAN_VS_FLOOR = 1.20
 GOAL_GROWTH_SLACK = 1.10
+GOAL_ENCODED_VS_UTF8 = 0.70
 
 
 def load(paths, stat):
@@ -122,6 +123,26 @@ def scaling_table(rates):
     return lines
 
 
+def encoding_table(rates):
+    """encoding/<script>_<shape>/<N>MiB/{utf8,iconv}: both rates count the
+    UTF-8 form's bytes, so their ratio compares documents per second."""
+    keys = sorted({(k[1], k[2]) for k in rates if k[0] == "encoding"})
+    if not keys:
+        return []
+    lines = ["**Encodings read through iconv** — documents per second against the same "
+             "document in UTF-8 (MB/s of the UTF-8 form)", "",
+             "| document | size | UTF-8 | encoded | encoded / UTF-8 | goal | result |",
+             "|---|---|---|---|---|---|---|"]
+    for doc, mib in keys:
+        utf8, encoded = (rates.get(("encoding", doc, mib, f)) for f in ("utf8", "iconv"))
+        if not utf8 or not encoded:
+            continue
+        ratio = encoded / utf8
+        lines.append(f"| {doc} | {mib} MiB | {utf8 / 1e6:.0f} | {encoded / 1e6:.0f} | {ratio:.2f} | "
+                     f"≥ {GOAL_ENCODED_VS_UTF8} | {verdict(ratio >= GOAL_ENCODED_VS_UTF8)} |")
+    return lines
+
+
 def main(argv):
     stat = "median"
     if len(argv) > 2 and argv[1] == "--stat":
@@ -141,6 +162,9 @@ def main(argv):
             out += ratio_goals(rates, mib)
         out.append("")
     out += scaling_table(rates)
+    encodings = encoding_table(rates)
+    if encodings:
+        out += [""] + encodings
     print("\n".join(out))
     return 0
 

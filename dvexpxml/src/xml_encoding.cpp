@@ -17,7 +17,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +39,15 @@ const std::size_t kCharacterBytes = 4;
 // copies the name onto the stack).
 const std::size_t kLongestName = 63;
 
-// Table value of a sequence that expat must report as invalid: U+FFFF is no
-// XML character, and expat refuses every character above it in a sequence.
-const std::uint16_t kNoCharacter = 0xFFFF;
+// The first value expat cannot take as a character of its own: U+FFFF is no
+// XML character, and expat refuses every character above it.
+const std::uint32_t kNoCharacter = 0xFFFF;
+
+// What convert_sequence returns for a sequence expat must report as invalid.
+const int kInvalidSequence = -1;
+
+// Table value of a sequence longer than two bytes, converted when asked.
+const int kLongerSequence = INT_MIN;
 
 // expat's map value of a byte that is no character and opens no sequence.
 const int kInvalidByte = -1;
@@ -54,10 +62,11 @@ struct Probe {
 // The conversion state of one parser's encoding; expat hands it to
 // convert_sequence and frees it through release_encoding with its parser.
 struct IconvEncoding {
-    iconv_t descriptor;              // open while sequences of 3 or 4 bytes need it
-    unsigned char length[256];       // length of the sequence each byte opens, 0 none
-    unsigned row_of[256];            // a two-byte lead's row in `characters`
-    std::uint16_t* characters;       // 256 per two-byte lead: character, or kNoCharacter
+    iconv_t descriptor;         // open while sequences of 3 or 4 bytes need it
+    unsigned char length[256];  // length of the sequence each byte opens, 0 none
+    // By first byte * 256 + second byte, for every byte that opens a sequence:
+    // a two-byte sequence's character or kInvalidSequence; kLongerSequence.
+    int* sequences;
 };
 
 // Whether expat needs `c` to be its own byte: tab, line feed, carriage
@@ -113,30 +122,28 @@ Probe probe(iconv_t descriptor, const unsigned char* bytes, std::size_t count) {
     return result;
 }
 
-// The table value of a complete sequence: its character when it makes
-// exactly one that expat can take.
-std::uint16_t table_value(const Probe& p) {
-    if (p.characters != 1 || p.first >= kNoCharacter) return kNoCharacter;
-    return static_cast<std::uint16_t>(p.first);
+// The character of a complete probe when it made exactly one that expat can
+// take, kInvalidSequence otherwise.
+int character_of(const Probe& p) {
+    if (p.characters != 1 || p.first >= kNoCharacter) return kInvalidSequence;
+    return static_cast<int>(p.first);
 }
 
+// expat calls it for every sequence, several times per character (validity,
+// name tests, conversion): a two-byte sequence is one lookup.
 int XMLCALL convert_sequence(void* data, const char* sequence) {
     auto* encoding = static_cast<IconvEncoding*>(data);
     const auto* bytes = reinterpret_cast<const unsigned char*>(sequence);
-    const unsigned length = encoding->length[bytes[0]];
-    if (length == 2) {
-        std::uint16_t c = encoding->characters[encoding->row_of[bytes[0]] * 256 + bytes[1]];
-        return c == kNoCharacter ? -1 : c;
-    }
-    Probe p = probe(encoding->descriptor, bytes, length);
-    if (p.kind != Probe::complete || p.characters != 1 || p.first > 0x10FFFF) return -1;
-    return static_cast<int>(p.first);
+    const int c = encoding->sequences[bytes[0] * 256 + bytes[1]];
+    if (c != kLongerSequence) return c;
+    Probe p = probe(encoding->descriptor, bytes, encoding->length[bytes[0]]);
+    return p.kind == Probe::complete ? character_of(p) : kInvalidSequence;
 }
 
 void XMLCALL release_encoding(void* data) {
     auto* encoding = static_cast<IconvEncoding*>(data);
     if (encoding->descriptor != kNoDescriptor) iconv_close(encoding->descriptor);
-    std::free(encoding->characters);
+    std::free(encoding->sequences);
     std::free(encoding);
 }
 
@@ -149,19 +156,19 @@ public:
     bool build() {
         if (!probe_single_bytes() || !keeps_xml_ascii()) return false;
         if (m_leads == 0) return true;
-        m_encoding.characters = static_cast<std::uint16_t*>(
-            std::calloc(static_cast<std::size_t>(m_leads) * 256, sizeof(std::uint16_t)));
-        if (m_encoding.characters == nullptr) out_of_memory();
-        unsigned rows = 0;
+        m_encoding.sequences = static_cast<int*>(std::calloc(256 * 256, sizeof(int)));
+        if (m_encoding.sequences == nullptr) out_of_memory();
         for (int lead = 0; lead < 256; ++lead) {
             if (!m_opens_sequence[lead]) continue;
-            int length = sequence_length(static_cast<unsigned char>(lead),
-                                         m_encoding.characters + rows * 256);
+            int* row = m_encoding.sequences + lead * 256;
+            int length = sequence_length(static_cast<unsigned char>(lead), row);
             if (length < 0) return false;
             m_encoding.length[lead] = static_cast<unsigned char>(length);
             m_map[lead] = length == 0 ? kInvalidByte : -length;
-            if (length == 2) m_encoding.row_of[lead] = rows++;
-            if (length > 2) m_needs_descriptor = true;
+            if (length > 2) {
+                std::fill(row, row + 256, kLongerSequence);
+                m_needs_descriptor = true;
+            }
         }
         return true;
     }
@@ -180,7 +187,7 @@ private:
             if (m_opens_sequence[b]) ++m_leads;
             if (p.kind != Probe::complete) continue;
             if (p.characters == 0) return false;  // a shift: a stateful encoding
-            if (p.characters == 1 && p.first < kNoCharacter) m_map[b] = static_cast<int>(p.first);
+            m_map[b] = character_of(p);
         }
         return true;
     }
@@ -198,19 +205,19 @@ private:
     // The length of every sequence `lead` opens (0 when it opens none that
     // iconv accepts), filling `row` with the two-byte ones' characters; -1
     // when iconv's answers fit no single length or show a stateful encoding.
-    int sequence_length(unsigned char lead, std::uint16_t* row) {
+    int sequence_length(unsigned char lead, int* row) {
         bool pairs = false;
         bool longer[256] = {};
         bool any_longer = false;
         for (int second = 0; second < 256; ++second) {
             const unsigned char bytes[2] = {lead, static_cast<unsigned char>(second)};
             Probe p = probe(m_encoding.descriptor, bytes, 2);
-            row[second] = kNoCharacter;
+            row[second] = kInvalidSequence;
             if (p.kind == Probe::incomplete) longer[second] = any_longer = true;
             if (p.kind != Probe::complete) continue;
             if (p.characters == 0) return -1;
             pairs = true;
-            row[second] = table_value(p);
+            row[second] = character_of(p);
         }
         if (pairs) return any_longer ? -1 : 2;
         // The first second byte whose third bytes are not all invalid tells
