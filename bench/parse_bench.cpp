@@ -3,13 +3,15 @@
 //
 //   parse/<shape>/<MiB>MiB/<engine>   every engine, 1 and 16 MiB (the default run)
 //   scale/<shape>/<MiB>MiB/<engine>   floors and dvexpxml at 1, 16 and 128 MiB
-//   encoding/<script>_<shape>/<MiB>MiB/<form>
-//                                     dvexpxml on a Shift_JIS (japanese) or
-//                                     windows-1251 (russian) document of the
-//                                     prose or mixed shape ("iconv") and on its
-//                                     UTF-8 form ("utf8"), 1 and 16 MiB; both
-//                                     count the UTF-8 form's bytes, so rates
-//                                     compare documents per second
+//   encoding/<script>_<shape>/<MiB>MiB/<engine>_<form>
+//                                     FLOOR (with the library's unknown-encoding
+//                                     handler) and dvexpxml on a Shift_JIS
+//                                     (japanese) or windows-1251 (russian)
+//                                     document of the prose or mixed shape
+//                                     ("iconv") and on its UTF-8 form ("utf8"),
+//                                     1 and 16 MiB; both forms count the UTF-8
+//                                     form's bytes, so rates compare documents
+//                                     per second
 //
 // Without --benchmark_filter only the parse/ cases run. With --smoke every
 // engine parses every shape once, on a small document, and the exit status
@@ -107,16 +109,22 @@ const std::string& cached_script_document(const ScriptCase& c, bench::Shape shap
     return document;
 }
 
+// The engines of the script documents: FLOOR with the library's handler, and dvexpxml.
+const Engine kScriptEngines[] = {
+    {"floor", bench::parse_floor_iconv, false},
+    {"dvexpxml", bench::parse_dvexpxml, false},
+};
+
 void run_script_case(benchmark::State& state, ScriptCase c, bench::Shape shape, std::size_t bytes,
-                     bool encoded) {
+                     bool encoded, const Engine& engine) {
     const std::string& doc = cached_script_document(c, shape, bytes, encoded);
-    if (doc.empty() || !bench::parse_dvexpxml(doc)) {
+    if (doc.empty() || !engine.parse(doc)) {
         g_rejected = true;
         state.SkipWithError("the document was not written or was rejected");
         return;
     }
     for (auto _ : state) {
-        bool ok = bench::parse_dvexpxml(doc);
+        bool ok = engine.parse(doc);
         benchmark::DoNotOptimize(ok);
     }
     const std::size_t utf8_bytes = cached_script_document(c, shape, bytes, false).size();
@@ -129,14 +137,17 @@ void register_script_cases(const char* group, std::size_t bytes, const std::stri
                            bool once) {
     for (const ScriptCase& c : kScriptCases) {
         for (bench::Shape shape : kScriptShapes) {
-            for (bool encoded : {false, true}) {
-                std::string name = std::string(group) + "/" + bench::script_name(c.script) + "_" +
-                                   bench::shape_name(shape) + "/" + size + "/" +
-                                   (encoded ? "iconv" : "utf8");
-                auto* registered = benchmark::RegisterBenchmark(name.c_str(), run_script_case, c,
-                                                                shape, bytes, encoded)
-                                       ->Unit(benchmark::kMillisecond);
-                if (once) registered->Iterations(1);
+            for (const Engine& engine : kScriptEngines) {
+                for (bool encoded : {false, true}) {
+                    std::string name = std::string(group) + "/" + bench::script_name(c.script) +
+                                       "_" + bench::shape_name(shape) + "/" + size + "/" +
+                                       engine.name + (encoded ? "_iconv" : "_utf8");
+                    auto* registered =
+                        benchmark::RegisterBenchmark(name.c_str(), run_script_case, c, shape,
+                                                     bytes, encoded, engine)
+                            ->Unit(benchmark::kMillisecond);
+                    if (once) registered->Iterations(1);
+                }
             }
         }
     }

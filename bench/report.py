@@ -124,21 +124,34 @@ def scaling_table(rates):
 
 
 def encoding_table(rates):
-    """encoding/<script>_<shape>/<N>MiB/{utf8,iconv}: both rates count the
-    UTF-8 form's bytes, so their ratio compares documents per second."""
+    """encoding/<script>_<shape>/<N>MiB/<engine>_{utf8,iconv}: both forms'
+    rates count the UTF-8 form's bytes, so their ratio compares documents per
+    second."""
     keys = sorted({(k[1], k[2]) for k in rates if k[0] == "encoding"})
     if not keys:
         return []
     lines = ["**Encodings read through iconv** — documents per second against the same "
-             "document in UTF-8 (MB/s of the UTF-8 form)", "",
-             "| document | size | UTF-8 | encoded | encoded / UTF-8 | goal | result |",
-             "|---|---|---|---|---|---|---|"]
+             "document in UTF-8 (MB/s of the UTF-8 form); FLOOR is expat with the same "
+             "unknown-encoding handler", "",
+             "| document | size | FLOOR UTF-8 | FLOOR encoded | FLOOR ratio | dvexpxml UTF-8 | "
+             "dvexpxml encoded | dvexpxml ratio | goal | result |",
+             "|---|---|---|---|---|---|---|---|---|---|"]
+
+    def rate(doc, mib, name):
+        return rates.get(("encoding", doc, mib, name))
+
+    def mbs(value):
+        return f"{value / 1e6:.0f}" if value else "-"
+
     for doc, mib in keys:
-        utf8, encoded = (rates.get(("encoding", doc, mib, f)) for f in ("utf8", "iconv"))
+        floor_utf8, floor_encoded = rate(doc, mib, "floor_utf8"), rate(doc, mib, "floor_iconv")
+        utf8, encoded = rate(doc, mib, "dvexpxml_utf8"), rate(doc, mib, "dvexpxml_iconv")
         if not utf8 or not encoded:
             continue
+        floor_ratio = f"{floor_encoded / floor_utf8:.2f}" if floor_utf8 and floor_encoded else "-"
         ratio = encoded / utf8
-        lines.append(f"| {doc} | {mib} MiB | {utf8 / 1e6:.0f} | {encoded / 1e6:.0f} | {ratio:.2f} | "
+        lines.append(f"| {doc} | {mib} MiB | {mbs(floor_utf8)} | {mbs(floor_encoded)} | "
+                     f"{floor_ratio} | {mbs(utf8)} | {mbs(encoded)} | {ratio:.2f} | "
                      f"≥ {GOAL_ENCODED_VS_UTF8} | {verdict(ratio >= GOAL_ENCODED_VS_UTF8)} |")
     return lines
 
