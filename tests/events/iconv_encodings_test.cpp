@@ -93,6 +93,8 @@ const EncodedCase kEncodedCases[] = {
     {"MacCyrillic", "MACCYRILLIC", "MacCyrillic", nullptr, "Привет Ў"},
     {"cp1252 alias", "WINDOWS-1252", "cp1252", nullptr, "café naïve €"},
     {"KOI8-R named by the owner", "KOI8-R", nullptr, "koi8-r", "Съешь же ещё этих"},
+    {"windows-1251 named by the owner over another declaration", "WINDOWS-1251", "ISO-8859-1",
+     "windows-1251", "Привет мир"},
     // Multibyte encodings.
     {"Shift_JIS", "SHIFT_JIS", "Shift_JIS", nullptr, "日本語 テキスト ｶﾀｶﾅ"},
     {"SJIS alias", "SHIFT_JIS", "sjis", nullptr, "日本語 テキスト"},
