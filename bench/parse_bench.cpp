@@ -62,10 +62,11 @@ const std::string& cached_document(bench::Shape shape, std::size_t bytes) {
     return document;
 }
 
-void run_case(benchmark::State& state, bench::Shape shape, std::size_t bytes,
-              const Engine& engine) {
-    const std::string& doc = cached_document(shape, bytes);
-    if (!engine.parse(doc)) {
+// Times `engine` on `doc`, each parse counted as `counted_bytes`; a document
+// the engine rejects (or an empty one) fails the case.
+void time_parses(benchmark::State& state, const std::string& doc, const Engine& engine,
+                 std::size_t counted_bytes) {
+    if (doc.empty() || !engine.parse(doc)) {
         g_rejected = true;
         state.SkipWithError("the engine rejected the document");
         return;
@@ -75,7 +76,13 @@ void run_case(benchmark::State& state, bench::Shape shape, std::size_t bytes,
         benchmark::DoNotOptimize(ok);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(doc.size()));
+                            static_cast<int64_t>(counted_bytes));
+}
+
+void run_case(benchmark::State& state, bench::Shape shape, std::size_t bytes,
+              const Engine& engine) {
+    const std::string& doc = cached_document(shape, bytes);
+    time_parses(state, doc, engine, doc.size());
 }
 
 // The documents in an encoding that expat lacks, each beside its UTF-8 form.
@@ -118,18 +125,7 @@ const Engine kScriptEngines[] = {
 void run_script_case(benchmark::State& state, ScriptCase c, bench::Shape shape, std::size_t bytes,
                      bool encoded, const Engine& engine) {
     const std::string& doc = cached_script_document(c, shape, bytes, encoded);
-    if (doc.empty() || !engine.parse(doc)) {
-        g_rejected = true;
-        state.SkipWithError("the document was not written or was rejected");
-        return;
-    }
-    for (auto _ : state) {
-        bool ok = engine.parse(doc);
-        benchmark::DoNotOptimize(ok);
-    }
-    const std::size_t utf8_bytes = cached_script_document(c, shape, bytes, false).size();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(utf8_bytes));
+    time_parses(state, doc, engine, cached_script_document(c, shape, bytes, false).size());
 }
 
 // `once`: a single iteration, as in the smoke run.
