@@ -6,6 +6,7 @@
 #include <new>
 
 #include "xml_block.h"
+#include "xml_encoding.h"
 #include "xml_parser_internals.h"
 
 namespace {
@@ -61,6 +62,9 @@ void XMLParser::init_constructor() {
     m_scratch = static_cast<char*>(obtain_zeroed(kInitialTextBytes, 1, m_scratch_size));
 
     XML_SetUserData(m_parser, this);
+    // Not a lexical callback: it lets expat read the encodings it lacks
+    // through iconv, and is called only when a document needs one.
+    XML_SetUnknownEncodingHandler(m_parser, dvexpxml::detail::fill_iconv_encoding, nullptr);
 #ifdef DVEXPXML_ENGINE_HAS_REPARSE_DEFERRAL
     // The parser defers input itself (DeferredInput), the same way on every
     // engine; the engine's own deferral would make which call delivers which
