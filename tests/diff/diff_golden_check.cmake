@@ -10,6 +10,8 @@
 #   status        the exit status expected
 #   expected.out  standard output expected
 #   expected.err  standard error expected (absent: nothing)
+include("${CMAKE_CURRENT_LIST_DIR}/../support/compare_run.cmake")
+
 foreach(var TOOL CASE WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "diff_golden_check: ${var} is not set")
@@ -43,22 +45,4 @@ execute_process(
   ERROR_FILE "${actual}.err"
   RESULT_VARIABLE status)
 
-set(failures "")
-if(NOT status STREQUAL expected_status)
-  string(APPEND failures "exit status ${status}, expected ${expected_status}\n")
-endif()
-foreach(pair "out;${CASE}/expected.out" "err;${expected_err}")
-  list(GET pair 0 stream)
-  list(GET pair 1 expected)
-  execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E compare_files "${actual}.${stream}" "${expected}"
-    RESULT_VARIABLE differs)
-  if(differs)
-    file(READ "${actual}.${stream}" got)
-    string(APPEND failures "std${stream} differs from ${expected}; got:\n${got}\n")
-  endif()
-endforeach()
-
-if(failures)
-  message(FATAL_ERROR "${name}:\n${failures}")
-endif()
+compare_run("${name}" "${status}" "${expected_status}" "${actual}" "${CASE}/expected.out" "${expected_err}")

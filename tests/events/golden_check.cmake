@@ -9,6 +9,8 @@
 #   name.ws.events  events with --keep-whitespace (absent: the same as name.events)
 #   name.err        standard error of a malformed document; its presence means
 #                   exit status 1, its absence exit status 0 and a silent stderr
+include("${CMAKE_CURRENT_LIST_DIR}/../support/compare_run.cmake")
+
 foreach(var TOOL DOC MODE CHUNK WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "golden_check: ${var} is not set")
@@ -45,22 +47,4 @@ execute_process(
   ERROR_FILE "${actual}.err"
   RESULT_VARIABLE status)
 
-set(failures "")
-if(NOT status STREQUAL expected_status)
-  string(APPEND failures "exit status ${status}, expected ${expected_status}\n")
-endif()
-foreach(pair "out;${expected_out}" "err;${expected_err}")
-  list(GET pair 0 stream)
-  list(GET pair 1 expected)
-  execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E compare_files "${actual}.${stream}" "${expected}"
-    RESULT_VARIABLE differs)
-  if(differs)
-    file(READ "${actual}.${stream}" got)
-    string(APPEND failures "std${stream} differs from ${expected}; got:\n${got}\n")
-  endif()
-endforeach()
-
-if(failures)
-  message(FATAL_ERROR "${name} (${MODE}, chunk ${CHUNK}):\n${failures}")
-endif()
+compare_run("${name} (${MODE}, chunk ${CHUNK})" "${status}" "${expected_status}" "${actual}" "${expected_out}" "${expected_err}")
