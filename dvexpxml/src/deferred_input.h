@@ -38,6 +38,8 @@ public:
     int length() const { return static_cast<int>(m_length); }
     // Forgets the kept bytes once they were handed to the engine.
     void clear();
+    // Whether `end` is where the kept bytes end (none kept: never).
+    bool ends_at(const char* end) const { return m_length > 0 && end == m_block + m_length; }
 
 private:
     char* m_block = nullptr;

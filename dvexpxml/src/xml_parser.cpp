@@ -130,6 +130,20 @@ int bytes_to_carry(const char* data, int length, bool engine_fed) {
     return 0;
 }
 
+// Hands the last `length` (> 0) kept bytes to the engine as XML_Parse does
+// once the engine holds input (copied into its input buffer, then parsed),
+// and gives the kept block back in between: every kept byte is then in the
+// engine's buffer or carried, and a long token's block would otherwise sit
+// beside the engine's copy of it while the engine parses the token.
+XML_Status parse_releasing(XML_Parser engine, const char* data, int length, int is_final,
+                           dvexpxml::detail::DeferredInput& deferred) {
+    void* room = XML_GetBuffer(engine, length);
+    if (room == nullptr) return XML_STATUS_ERROR;
+    std::memcpy(room, data, static_cast<std::size_t>(length));
+    deferred.clear();
+    return XML_ParseBuffer(engine, length, is_final);
+}
+
 }  // namespace
 
 int XMLParser::feed_engine(const char* piece, int length, int is_final) {
@@ -159,7 +173,10 @@ int XMLParser::feed_carrying(const char* data, int length, int is_final) {
         m_internals->carry_len = carry;
         if (fed == 0) return 1;
     }
-    XML_Status status = XML_Parse(m_parser, data, fed, is_final);
+    dvexpxml::detail::DeferredInput& deferred = m_internals->deferred;
+    XML_Status status = fed > 0 && deferred.ends_at(data + length)
+                            ? parse_releasing(m_parser, data, fed, is_final, deferred)
+                            : XML_Parse(m_parser, data, fed, is_final);
     if (fed > 0) m_internals->engine_fed = true;
     // The engine may move or reuse its buffer in its next call.
     settle_run();
