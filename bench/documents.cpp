@@ -1,6 +1,8 @@
 // The eight benchmark shapes, written unit by unit from a fixed-seed generator.
 #include "documents.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +50,18 @@ const char* const kWords[] = {
     "r\xc3\xa9sum\xc3\xa9", "\xc3\xa0", "stra\xc3\x9f" "e", "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82"};
 const unsigned kWordCount = sizeof kWords / sizeof kWords[0];
 
+// The words of the script documents: Japanese (Shift_JIS can write every
+// one) and Russian (windows-1251 can).
+const char* const kJapaneseWords[] = {
+    "日本語", "東京", "文書", "構造", "比較", "統合", "版", "窓", "静かに", "手紙", "港", "分析",
+    "間", "いくつか", "質問", "答え", "解析器", "要素", "属性", "文字", "境界", "流れ", "エンジン",
+    "の", "は", "を", "に", "が", "と", "テキスト", "ファイル", "朝", "川", "です", "ました"};
+const char* const kRussianWords[] = {
+    "и", "в", "не", "на", "я", "что", "тот", "быть", "с", "он", "река", "утро", "документ",
+    "структура", "слияние", "сравнение", "версия", "окно", "тихо", "письмо", "гавань", "анализ",
+    "между", "несколько", "вопрос", "ответ", "разбор", "элемент", "атрибут", "символ", "граница",
+    "поток", "буфер", "ёлка"};
+
 const char* const kReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#8212;",
                                    "&#x20AC;"};
 const unsigned kReferenceCount = sizeof kReferences / sizeof kReferences[0];
@@ -94,13 +108,24 @@ private:
     const PieceSink* m_sink;
 };
 
-void append_word(std::string& out, Rng& rng) { out += kWords[rng.below(kWordCount)]; }
+// The words a document is written with.
+struct Vocabulary {
+    const char* const* words;
+    unsigned count;
+};
+
+const Vocabulary kMixedWords = {kWords, kWordCount};
+
+void append_word(std::string& out, Rng& rng, const Vocabulary& words = kMixedWords) {
+    out += words.words[rng.below(words.count)];
+}
 
 // `count` words separated by single blanks.
-void append_words(std::string& out, Rng& rng, unsigned count) {
+void append_words(std::string& out, Rng& rng, unsigned count,
+                  const Vocabulary& words = kMixedWords) {
     for (unsigned i = 0; i < count; ++i) {
         if (i > 0) out += ' ';
-        append_word(out, rng);
+        append_word(out, rng, words);
     }
 }
 
@@ -119,11 +144,13 @@ void append_attribute(std::string& out, const char* name, const std::string& val
     out += '"';
 }
 
-std::string word(Rng& rng) { return kWords[rng.below(kWordCount)]; }
+std::string word(Rng& rng, const Vocabulary& words = kMixedWords) {
+    return words.words[rng.below(words.count)];
+}
 
 // --- Prose: paragraphs of wrapped lines, references and a little inline markup.
 
-void append_prose_line(std::string& out, Rng& rng) {
+void append_prose_line(std::string& out, Rng& rng, const Vocabulary& words) {
     unsigned count = 8 + rng.below(6);
     for (unsigned i = 0; i < count; ++i) {
         if (i > 0) out += ' ';
@@ -131,28 +158,30 @@ void append_prose_line(std::string& out, Rng& rng) {
             out += kReferences[rng.below(kReferenceCount)];
         } else if (rng.one_in(25)) {
             out += "<em>";
-            append_word(out, rng);
+            append_word(out, rng, words);
             out += "</em>";
         } else {
-            append_word(out, rng);
+            append_word(out, rng, words);
         }
     }
 }
 
-void write_prose(Writer& w, Rng& rng) {
+void write_prose(Writer& w, Rng& rng, const Vocabulary& words = kMixedWords,
+                 const char* encoding = "UTF-8") {
     std::string& out = w.out();
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<book lang=\"en\">\n";
+    out += std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
+           "\"?>\n<book lang=\"en\">\n";
     for (unsigned paragraph = 0; w.wants_more(); ++paragraph) {
         if (paragraph % 20 == 0) {
             out += "<h2>";
-            append_words(out, rng, 3 + rng.below(4));
+            append_words(out, rng, 3 + rng.below(4), words);
             out += "</h2>\n";
         }
         out += "<p>";
         unsigned lines = 3 + rng.below(8);
         for (unsigned line = 0; line < lines; ++line) {
             if (line > 0) out += '\n';
-            append_prose_line(out, rng);
+            append_prose_line(out, rng, words);
         }
         out += "</p>\n";
         w.unit_done();
@@ -205,12 +234,12 @@ const char* const kCodeLines[] = {
     "while (*p && *p != '<') ++p;",       "printf(\"%d & %s\\n\", n, s);"};
 const unsigned kCodeLineCount = sizeof kCodeLines / sizeof kCodeLines[0];
 
-void append_comment(std::string& out, Rng& rng) {
+void append_comment(std::string& out, Rng& rng, const Vocabulary& words = kMixedWords) {
     out += "  <!-- ";
     unsigned lines = 1 + rng.below(3);
     for (unsigned line = 0; line < lines; ++line) {
         if (line > 0) out += "\n       ";
-        append_words(out, rng, 6 + rng.below(8));
+        append_words(out, rng, 6 + rng.below(8), words);
     }
     out += " -->\n";
 }
@@ -285,40 +314,41 @@ void write_text(Writer& w, Rng& rng, const char* line_end) {
 // --- Mixed: a product catalogue with a small DOCTYPE, PIs, comments, CDATA,
 // references, attributes and indentation.
 
-void append_product(std::string& out, Rng& rng, unsigned id) {
+void append_product(std::string& out, Rng& rng, unsigned id, const Vocabulary& words) {
     char key[16];
     std::snprintf(key, sizeof key, "P%06u", id);
     out += "  <product";
     append_attribute(out, "id", key);
-    append_attribute(out, "category", word(rng));
+    append_attribute(out, "category", word(rng, words));
     append_attribute(out, "available", rng.one_in(3) ? "false" : "true");
     out += ">\n    <name>";
-    append_words(out, rng, 2 + rng.below(3));
+    append_words(out, rng, 2 + rng.below(3), words);
     out += "</name>\n    <price currency=\"EUR\">";
     append_number(out, rng.below(10000));
     out += ".";
     append_number(out, 10 + rng.below(90));
     out += "</price>\n    <description>";
-    append_words(out, rng, 5 + rng.below(8));
+    append_words(out, rng, 5 + rng.below(8), words);
     out += rng.one_in(2) ? " &company; " : " &lt;new&gt; ";
-    append_words(out, rng, 4 + rng.below(8));
+    append_words(out, rng, 4 + rng.below(8), words);
     out += "\n      ";
-    append_words(out, rng, 4 + rng.below(8));
+    append_words(out, rng, 4 + rng.below(8), words);
     out += "</description>\n";
     if (rng.one_in(5)) {
-        out += "    <image src=\"" + word(rng) + ".png\" width=\"640\" height=\"480\"/>\n";
+        out += "    <image src=\"" + word(rng, words) + ".png\" width=\"640\" height=\"480\"/>\n";
     }
     if (rng.one_in(8)) {
         out += "    <script><![CDATA[\n      if (price < 10 && stock > 0) show(\"&sale;\");\n    ]]></script>\n";
     }
-    out += "    <tags><tag>" + word(rng) + "</tag><tag>" + word(rng) + "</tag></tags>\n";
+    out += "    <tags><tag>" + word(rng, words) + "</tag><tag>" + word(rng, words) + "</tag></tags>\n";
     out += "  </product>\n";
 }
 
-void write_mixed(Writer& w, Rng& rng) {
+void write_mixed(Writer& w, Rng& rng, const Vocabulary& words = kMixedWords,
+                 const char* encoding = "UTF-8") {
     std::string& out = w.out();
+    out += std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\" standalone=\"no\"?>\n";
     out +=
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
         "<!DOCTYPE catalog [\n"
         "  <!ENTITY company \"Acme &amp; Sons\">\n"
         "  <!ENTITY copy \"&#169;\">\n"
@@ -328,11 +358,11 @@ void write_mixed(Writer& w, Rng& rng) {
         "<catalog xmlns=\"urn:example:catalog\" version=\"2.1\">\n"
         "  <!-- &copy; generated catalogue -->\n";
     for (unsigned id = 0; w.wants_more(); ++id) {
-        if (rng.one_in(10)) append_comment(out, rng);
+        if (rng.one_in(10)) append_comment(out, rng, words);
         if (rng.one_in(25)) {
-            out += "  <?audit user=\"" + word(rng) + "\" seq=\"" + std::to_string(id) + "\"?>\n";
+            out += "  <?audit user=\"" + word(rng, words) + "\" seq=\"" + std::to_string(id) + "\"?>\n";
         }
-        append_product(out, rng, id);
+        append_product(out, rng, id, words);
         w.unit_done();
     }
     out += "</catalog>\n";
@@ -423,6 +453,43 @@ std::string make_document(Shape shape, std::size_t bytes) {
 void write_document(Shape shape, std::size_t bytes, const PieceSink& sink) {
     Writer w(bytes, &sink);
     write_shape(shape, w, bytes);
+}
+
+const char* script_name(Script script) {
+    return script == Script::Japanese ? "japanese" : "russian";
+}
+
+std::string make_script_document(Script script, Shape shape, std::size_t bytes,
+                                 const char* encoding) {
+    static const Vocabulary kScriptWords[] = {
+        {kJapaneseWords, sizeof kJapaneseWords / sizeof kJapaneseWords[0]},
+        {kRussianWords, sizeof kRussianWords / sizeof kRussianWords[0]}};
+    const Vocabulary& words = kScriptWords[static_cast<unsigned>(script)];
+    Writer w(bytes, nullptr);
+    w.out().reserve(bytes + 4096);
+    Rng rng(0x9E3779B97F4A7C15ULL + 100 + static_cast<unsigned>(script));
+    if (shape == Shape::Mixed) {
+        write_mixed(w, rng, words, encoding);
+    } else {
+        write_prose(w, rng, words, encoding);
+    }
+    return w.take();
+}
+
+std::string transcode(const std::string& utf8, const char* encoding) {
+    iconv_t descriptor = iconv_open(encoding, "UTF-8");
+    if (descriptor == reinterpret_cast<iconv_t>(-1)) return "";
+    std::string input = utf8;
+    std::string out(utf8.size() + 16, '\0');
+    char* in = input.data();
+    std::size_t in_left = input.size();
+    char* to = out.data();
+    std::size_t out_left = out.size();
+    bool ok = iconv(descriptor, &in, &in_left, &to, &out_left) != static_cast<std::size_t>(-1);
+    iconv_close(descriptor);
+    if (!ok) return "";
+    out.resize(out.size() - out_left);
+    return out;
 }
 
 }  // namespace bench

@@ -1,4 +1,5 @@
-// Deterministic benchmark documents: eight shapes of XML at any size.
+// Deterministic benchmark documents: eight shapes of XML at any size, and
+// prose in one script for the encodings read through iconv.
 //
 // The same shape and size always give the same bytes, so figures from
 // different runs and machines parse the same input. Nothing is stored in the
@@ -43,6 +44,24 @@ std::string make_document(Shape shape, std::size_t bytes);
 // Writes the same document as make_document, piece by piece, to `sink`;
 // memory use stays at about one piece whatever the size.
 void write_document(Shape shape, std::size_t bytes, const PieceSink& sink);
+
+// The scripts of the documents that compare an encoding expat lacks with UTF-8.
+enum class Script {
+    Japanese,  // written in Shift_JIS
+    Russian    // written in windows-1251
+};
+
+// Short lower-case name of a script ("japanese", "russian").
+const char* script_name(Script script);
+
+// A document of `shape` (Prose or Mixed; any other is written as Prose) about
+// `bytes` long in UTF-8, every word of it in `script`, whose XML declaration
+// names `encoding`.
+std::string make_script_document(Script script, Shape shape, std::size_t bytes,
+                                 const char* encoding);
+
+// `utf8` written in `encoding` by iconv; empty when iconv cannot write it.
+std::string transcode(const std::string& utf8, const char* encoding);
 
 }  // namespace bench
 

@@ -46,6 +46,10 @@ bool parse_libxml2_sax2(const std::string& doc);
 // pugixml parse_full into a document (whole buffer: it cannot take pieces).
 bool parse_pugixml_dom(const std::string& doc);
 
+// parse_floor with the library's unknown-encoding handler registered, for the
+// documents in encodings that expat reads through it.
+bool parse_floor_iconv(const std::string& doc);
+
 // dvexpxml: a derived XMLParser whose handlers add up the bytes they receive.
 bool parse_dvexpxml(const std::string& doc);
 

@@ -3,6 +3,15 @@
 //
 //   parse/<shape>/<MiB>MiB/<engine>   every engine, 1 and 16 MiB (the default run)
 //   scale/<shape>/<MiB>MiB/<engine>   floors and dvexpxml at 1, 16 and 128 MiB
+//   encoding/<script>_<shape>/<MiB>MiB/<engine>_<form>
+//                                     FLOOR (with the library's unknown-encoding
+//                                     handler) and dvexpxml on a Shift_JIS
+//                                     (japanese) or windows-1251 (russian)
+//                                     document of the prose or mixed shape
+//                                     ("iconv") and on its UTF-8 form ("utf8"),
+//                                     1 and 16 MiB; both forms count the UTF-8
+//                                     form's bytes, so rates compare documents
+//                                     per second
 //
 // Without --benchmark_filter only the parse/ cases run. With --smoke every
 // engine parses every shape once, on a small document, and the exit status
@@ -12,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,10 +62,11 @@ const std::string& cached_document(bench::Shape shape, std::size_t bytes) {
     return document;
 }
 
-void run_case(benchmark::State& state, bench::Shape shape, std::size_t bytes,
-              const Engine& engine) {
-    const std::string& doc = cached_document(shape, bytes);
-    if (!engine.parse(doc)) {
+// Times `engine` on `doc`, each parse counted as `counted_bytes`; a document
+// the engine rejects (or an empty one) fails the case.
+void time_parses(benchmark::State& state, const std::string& doc, const Engine& engine,
+                 std::size_t counted_bytes) {
+    if (doc.empty() || !engine.parse(doc)) {
         g_rejected = true;
         state.SkipWithError("the engine rejected the document");
         return;
@@ -65,7 +76,77 @@ void run_case(benchmark::State& state, bench::Shape shape, std::size_t bytes,
         benchmark::DoNotOptimize(ok);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(doc.size()));
+                            static_cast<int64_t>(counted_bytes));
+}
+
+void run_case(benchmark::State& state, bench::Shape shape, std::size_t bytes,
+              const Engine& engine) {
+    const std::string& doc = cached_document(shape, bytes);
+    time_parses(state, doc, engine, doc.size());
+}
+
+// The documents in an encoding that expat lacks, each beside its UTF-8 form.
+struct ScriptCase {
+    bench::Script script;
+    const char* iconv_name;  // what iconv writes it with
+    const char* declared;    // what its XML declaration says
+};
+
+const ScriptCase kScriptCases[] = {
+    {bench::Script::Japanese, "SHIFT_JIS", "Shift_JIS"},
+    {bench::Script::Russian, "WINDOWS-1251", "windows-1251"},
+};
+
+// The UTF-8 form (`encoded` false) or the encoded form of a script document.
+// The shapes the script documents are written in: mostly text, and markup.
+const bench::Shape kScriptShapes[] = {bench::Shape::Prose, bench::Shape::Mixed};
+
+// The UTF-8 form (`encoded` false) or the encoded form of a script document.
+const std::string& cached_script_document(const ScriptCase& c, bench::Shape shape,
+                                          std::size_t bytes, bool encoded) {
+    static std::map<std::tuple<bench::Script, bench::Shape, std::size_t, bool>, std::string>
+        documents;
+    std::string& document = documents[{c.script, shape, bytes, encoded}];
+    if (document.empty()) {
+        document = encoded ? bench::transcode(
+                                 bench::make_script_document(c.script, shape, bytes, c.declared),
+                                 c.iconv_name)
+                           : bench::make_script_document(c.script, shape, bytes, "UTF-8");
+    }
+    return document;
+}
+
+// The engines of the script documents: FLOOR with the library's handler, and dvexpxml.
+const Engine kScriptEngines[] = {
+    {"floor", bench::parse_floor_iconv, false},
+    {"dvexpxml", bench::parse_dvexpxml, false},
+};
+
+void run_script_case(benchmark::State& state, ScriptCase c, bench::Shape shape, std::size_t bytes,
+                     bool encoded, const Engine& engine) {
+    const std::string& doc = cached_script_document(c, shape, bytes, encoded);
+    time_parses(state, doc, engine, cached_script_document(c, shape, bytes, false).size());
+}
+
+// `once`: a single iteration, as in the smoke run.
+void register_script_cases(const char* group, std::size_t bytes, const std::string& size,
+                           bool once) {
+    for (const ScriptCase& c : kScriptCases) {
+        for (bench::Shape shape : kScriptShapes) {
+            for (const Engine& engine : kScriptEngines) {
+                for (bool encoded : {false, true}) {
+                    std::string name = std::string(group) + "/" + bench::script_name(c.script) +
+                                       "_" + bench::shape_name(shape) + "/" + size + "/" +
+                                       engine.name + (encoded ? "_iconv" : "_utf8");
+                    auto* registered =
+                        benchmark::RegisterBenchmark(name.c_str(), run_script_case, c, shape,
+                                                     bytes, encoded, engine)
+                            ->Unit(benchmark::kMillisecond);
+                    if (once) registered->Iterations(1);
+                }
+            }
+        }
+    }
 }
 
 std::string case_name(const char* group, bench::Shape shape, const std::string& size,
@@ -95,6 +176,7 @@ void register_smoke_cases() {
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    register_script_cases("smoke", kSmokeBytes, std::to_string(kSmokeBytes / 1024) + "KiB", true);
 }
 
 bool has_flag(int argc, char** argv, const char* flag) {
@@ -124,6 +206,10 @@ int main(int argc, char** argv) {
     } else {
         for (std::size_t mebibytes : {1, 16}) register_cases("parse", mebibytes, false);
         for (std::size_t mebibytes : {1, 16, 128}) register_cases("scale", mebibytes, true);
+        for (std::size_t mebibytes : {1, 16}) {
+            register_script_cases("encoding", mebibytes * kMiB, std::to_string(mebibytes) + "MiB",
+                                  false);
+        }
     }
 
     static char default_filter[] = "--benchmark_filter=^parse/";

@@ -26,6 +26,7 @@ GOAL_SHAPES = [s for s in SHAPES if s != "long_tokens"]
 GOAL_VS_COPY = 1.15
 GOAL_GEOMEAN_VS_FLOOR = 1.20
 GOAL_GROWTH_SLACK = 1.10
+GOAL_ENCODED_VS_UTF8 = 0.70
 
 
 def load(paths, stat):
@@ -127,6 +128,39 @@ def scaling_table(rates):
     return lines
 
 
+def encoding_table(rates):
+    """encoding/<script>_<shape>/<N>MiB/<engine>_{utf8,iconv}: both forms'
+    rates count the UTF-8 form's bytes, so their ratio compares documents per
+    second."""
+    keys = sorted({(k[1], k[2]) for k in rates if k[0] == "encoding"})
+    if not keys:
+        return []
+    lines = ["**Encodings read through iconv** — documents per second against the same "
+             "document in UTF-8 (MB/s of the UTF-8 form); FLOOR is expat with the same "
+             "unknown-encoding handler", "",
+             "| document | size | FLOOR UTF-8 | FLOOR encoded | FLOOR ratio | dvexpxml UTF-8 | "
+             "dvexpxml encoded | dvexpxml ratio | goal | result |",
+             "|---|---|---|---|---|---|---|---|---|---|"]
+
+    def rate(doc, mib, name):
+        return rates.get(("encoding", doc, mib, name))
+
+    def mbs(value):
+        return f"{value / 1e6:.0f}" if value else "-"
+
+    for doc, mib in keys:
+        floor_utf8, floor_encoded = rate(doc, mib, "floor_utf8"), rate(doc, mib, "floor_iconv")
+        utf8, encoded = rate(doc, mib, "dvexpxml_utf8"), rate(doc, mib, "dvexpxml_iconv")
+        if not utf8 or not encoded:
+            continue
+        floor_ratio = f"{floor_encoded / floor_utf8:.2f}" if floor_utf8 and floor_encoded else "-"
+        ratio = encoded / utf8
+        lines.append(f"| {doc} | {mib} MiB | {mbs(floor_utf8)} | {mbs(floor_encoded)} | "
+                     f"{floor_ratio} | {mbs(utf8)} | {mbs(encoded)} | {ratio:.2f} | "
+                     f"≥ {GOAL_ENCODED_VS_UTF8} | {verdict(ratio >= GOAL_ENCODED_VS_UTF8)} |")
+    return lines
+
+
 def main(argv):
     stat = "median"
     if len(argv) > 2 and argv[1] == "--stat":
@@ -146,6 +180,9 @@ def main(argv):
             out += ratio_goals(rates, mib)
         out.append("")
     out += scaling_table(rates)
+    encodings = encoding_table(rates)
+    if encodings:
+        out += [""] + encodings
     print("\n".join(out))
     return 0
 

@@ -1,8 +1,9 @@
 // Harness: a well-formed UTF-8 document re-encoded as UTF-16 (both byte
-// orders, with and without a byte order mark) and as ISO-8859-1 (when every
-// character fits) must give the same events as the UTF-8 original, apart from
-// the XML declaration's encoding value, fed whole and in pieces, in both
-// whitespace modes.
+// orders, with and without a byte order mark), as ISO-8859-1, and through
+// iconv as KOI8-R (single-byte) and EUC-JP (multibyte, with its 0x8E and 0x8F
+// forms), each when every character fits, must give the same events as the
+// UTF-8 original, apart from the XML declaration's encoding value, fed whole
+// and in pieces, in both whitespace modes.
 //
 // Input: the UTF-8 document itself; inputs that are not strict UTF-8 or not
 // well-formed are skipped.
@@ -19,6 +20,10 @@
 namespace {
 
 const char kUtf8Bom[] = "\xef\xbb\xbf";
+
+// The encodings expat lacks, read through iconv; names no longer than
+// "ISO-8859-1".
+const char* const kIconvEncodings[] = {"KOI8-R", "EUC-JP"};
 
 // One more than the longest encoding name written into a declaration
 // ("ISO-8859-1"): every name is padded with blanks after its closing quote to
@@ -112,6 +117,13 @@ std::vector<Encoded> encodings_of(const std::string& document,
     if (fuzz::encode_latin1(code_points, latin1)) {
         std::string relabelled = with_declared_encoding(latin1, "ISO-8859-1", declared);
         encoded.push_back({relabelled, declared ? nullptr : "ISO-8859-1", false});
+    }
+
+    for (const char* name : kIconvEncodings) {
+        std::string bytes;
+        if (fuzz::encode_iconv(with_declared_encoding(document, name, declared), name, bytes)) {
+            encoded.push_back({bytes, declared ? nullptr : name, false});
+        }
     }
     return encoded;
 }

@@ -1,5 +1,8 @@
-// Strict UTF-8 decoding and UTF-16 / ISO-8859-1 encoding.
+// Strict UTF-8 decoding and UTF-16 / ISO-8859-1 encoding; other encodings
+// through iconv.
 #include "transcode.h"
+
+#include <iconv.h>
 
 namespace fuzz {
 namespace {
@@ -19,6 +22,24 @@ uint32_t smallest_for(int length) {
     return smallest[length];
 }
 
+// `text` converted by iconv from `from` to `to`; false when it cannot be.
+bool convert(const std::string& text, const char* from, const char* to, std::string& out) {
+    iconv_t descriptor = iconv_open(to, from);
+    if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string input = text;
+    out.assign(text.size() * 4 + 16, '\0');
+    char* in = &input[0];
+    size_t in_left = input.size();
+    char* to_at = &out[0];
+    size_t out_left = out.size();
+    const size_t failed = static_cast<size_t>(-1);
+    bool ok = iconv(descriptor, &in, &in_left, &to_at, &out_left) != failed &&
+              iconv(descriptor, nullptr, nullptr, &to_at, &out_left) != failed;
+    iconv_close(descriptor);
+    out.resize(out.size() - out_left);
+    return ok;
+}
+
 void put_unit(std::string& out, uint32_t unit, bool big_endian) {
     char high = static_cast<char>(unit >> 8);
     char low = static_cast<char>(unit & 0xff);
@@ -27,6 +48,12 @@ void put_unit(std::string& out, uint32_t unit, bool big_endian) {
 }
 
 }  // namespace
+
+bool encode_iconv(const std::string& utf8, const char* encoding, std::string& out) {
+    std::string back;
+    return convert(utf8, "UTF-8", encoding, out) && convert(out, encoding, "UTF-8", back) &&
+           back == utf8;
+}
 
 bool decode_utf8(const std::string& text, std::vector<uint32_t>& code_points) {
     code_points.clear();

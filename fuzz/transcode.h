@@ -18,6 +18,11 @@ std::string encode_utf16(const std::vector<uint32_t>& code_points, bool big_endi
 // ISO-8859-1; false when a code point lies above U+00FF.
 bool encode_latin1(const std::vector<uint32_t>& code_points, std::string& out);
 
+// `utf8` written in `encoding` by iconv; false when iconv cannot write every
+// character or reading the result back would not give `utf8` again (Shift_JIS
+// reads its backslash byte as a yen sign, for one).
+bool encode_iconv(const std::string& utf8, const char* encoding, std::string& out);
+
 }  // namespace fuzz
 
 #endif  // DVEXPXML_FUZZ_TRANSCODE_H

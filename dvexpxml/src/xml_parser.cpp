@@ -6,6 +6,7 @@
 #include <new>
 
 #include "deferred_input.h"
+#include "xml_encoding.h"
 #include "xml_event_position.h"
 
 namespace {
@@ -64,6 +65,9 @@ void XMLParser::init_constructor() {
     if (m_deferred == nullptr) std::exit(1);
 
     XML_SetUserData(m_parser, this);
+    // Not a lexical callback: it lets expat read the encodings it lacks
+    // through iconv, and is called only when a document needs one.
+    XML_SetUnknownEncodingHandler(m_parser, dvexpxml::detail::fill_iconv_encoding, nullptr);
 #ifdef DVEXPXML_ENGINE_HAS_REPARSE_DEFERRAL
     // The parser defers input itself (DeferredInput), the same way on every
     // engine; the engine's own deferral would make which call delivers which

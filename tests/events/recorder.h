@@ -1,7 +1,8 @@
 // A parser that records every event as one line of text, for comparing event
 // streams: "start NAME A=V...", "end NAME", "char TEXT", "cdata TEXT",
 // "comment TEXT", "doctype TEXT", "xmldecl T T...", "pi TARGET DATA", and
-// "error LINE:COLUMN MESSAGE" when a parse fails. Texts are kept as delivered
+// "error LINE:COLUMN MESSAGE" when a parse fails; after record_positions()
+// every event line begins with "LINE:COLUMN ". Texts are kept as delivered
 // (no escaping): lines are compared, not printed.
 #ifndef DVEXPXML_TESTS_EVENTS_RECORDER_H
 #define DVEXPXML_TESTS_EVENTS_RECORDER_H
@@ -25,6 +26,12 @@ public:
     std::vector<std::string> events;  // one line per event, in order
     std::vector<std::string> states;  // state_name(m_state) during each event
     std::vector<std::string> chunks;  // raw default chunks (with spy_chunks)
+
+    // Makes every event line begin with "LINE:COLUMN " where it began.
+    void record_positions() {
+        track_positions();
+        m_record_positions = true;
+    }
 
     int line_end() const { return m_line_end; }
     eStateXML state() const { return m_state; }
@@ -85,9 +92,16 @@ private:
     }
 
     void record(const std::string& line) {
-        events.push_back(line);
+        if (m_record_positions) {
+            events.push_back(std::to_string(event_line()) + ':' + std::to_string(event_column()) +
+                             ' ' + line);
+        } else {
+            events.push_back(line);
+        }
         states.push_back(state_name(m_state));
     }
+
+    bool m_record_positions = false;
 
     static void spy_default(void* self, const char* chunk, int length) {
         static_cast<Recorder*>(static_cast<XMLParser*>(self))->chunks.emplace_back(chunk, length);

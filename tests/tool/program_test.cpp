@@ -29,8 +29,10 @@ const Fixture kFixtures[] = {
     {"bad.xml", "<r>a<b>c</r>"},
     {"cut.xml", "<r>text"},
     {"empty.xml", ""},
-    // Latin-1 bytes under a declaration the engine does not know, and under a wrong one.
+    // Latin-1 bytes under windows-1252 (read through iconv) and under a wrong
+    // declaration; a declaration of a stateful encoding, which nothing reads.
     {"cp1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>caf\xe9</r>\n"},
+    {"stateful.xml", "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?>\n<r>t</r>\n"},
     {"mislabelled.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r t=\"\xe0\">caf\xe9</r>"},
 };
 
@@ -121,9 +123,15 @@ TEST_F(ProgramTest, StatusesAndMessages) {
         // Encodings: the declared one, or the one named with -e.
         {{"cp1252.xml"},
          "",
+         0,
+         "xmldecl version=\"1.0\" encoding=\"windows-1252\"\nstart r\nchar \"caf\xc3\xa9\"\nend "
+         "r\n",
+         ""},
+        {{"stateful.xml"},
+         "",
          1,
-         "xmldecl version=\"1.0\" encoding=\"windows-1252\"\n",
-         "cp1252.xml:1:30: unknown encoding\n"},
+         "xmldecl version=\"1.0\" encoding=\"ISO-2022-JP\"\n",
+         "stateful.xml:1:30: unknown encoding\n"},
         {{"-e", "ISO-8859-1", "cp1252.xml"},
          "",
          0,

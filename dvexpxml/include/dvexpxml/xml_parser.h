@@ -61,7 +61,8 @@ public:
         TOKEN_END = 5     // position at or past the end of the pending text
     };
 
-    // Creates the engine for `encoding` (null: detect from the document).
+    // Creates the engine for `encoding` (null: detect from the document); a
+    // name expat lacks, here or declared, is read through iconv when expat can.
     // keep_white nonzero keeps whitespace; defer nonzero skips init_handlers().
     XMLParser(const char* encoding, int keep_white, int defer);
     // Same as above with a null encoding.

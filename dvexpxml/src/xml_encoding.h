@@ -1,0 +1,29 @@
+// Encodings that expat does not know itself, read through the system's iconv.
+//
+// expat reads any encoding in which every ASCII character that XML needs is
+// one byte with its ASCII value and every other character is a sequence whose
+// length its first byte fixes: the owner fills a 256-entry map (byte ->
+// character, or minus the length of the sequence it opens, or -1) and gives a
+// function that converts one sequence. fill_iconv_encoding builds both for a
+// name iconv knows, by asking iconv about every byte and every two-byte
+// sequence; expat calls it only when it meets an encoding it lacks, so the
+// encodings it reads itself cost nothing.
+#ifndef DVEXPXML_XML_ENCODING_H
+#define DVEXPXML_XML_ENCODING_H
+
+#include <expat.h>
+
+namespace dvexpxml::detail {
+
+// expat's unknown-encoding handler. Fills `info` for `name` and returns
+// XML_STATUS_OK, or returns XML_STATUS_ERROR (expat then reports "unknown
+// encoding") when iconv does not know the name or the encoding breaks expat's
+// rule: stateful ones (ISO-2022-*, UTF-7), UTF-16 and UTF-32 forms, EBCDIC,
+// and those whose sequence length the first byte does not fix (GB18030).
+// `info->data` is a block of this call's own, released by expat through
+// `info->release` with its parser, so no two parsers share any state.
+int XMLCALL fill_iconv_encoding(void* handler_data, const XML_Char* name, XML_Encoding* info);
+
+}  // namespace dvexpxml::detail
+
+#endif  // DVEXPXML_XML_ENCODING_H

@@ -1,0 +1,319 @@
+// Encodings that expat lacks, read through iconv: a document written in one
+// of them gives the events, positions and errors of the same document in
+// UTF-8, at every piece size. The documents are made here from UTF-8 text
+// through iconv, so no binary fixture is needed.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "recorder.h"
+
+namespace {
+
+// `text` converted from encoding `from` to `to` by iconv; false when iconv
+// does not know either name or cannot convert every character.
+bool iconv_convert(const std::string& text, const char* from, const char* to, std::string& out) {
+    iconv_t descriptor = iconv_open(to, from);
+    if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string input = text;
+    out.assign(input.size() * 4 + 16, '\0');
+    char* in = input.data();
+    std::size_t in_left = input.size();
+    char* to_at = out.data();
+    std::size_t out_left = out.size();
+    bool ok = iconv(descriptor, &in, &in_left, &to_at, &out_left) != static_cast<std::size_t>(-1) &&
+              iconv(descriptor, nullptr, nullptr, &to_at, &out_left) != static_cast<std::size_t>(-1);
+    iconv_close(descriptor);
+    out.resize(out.size() - out_left);
+    return ok;
+}
+
+// `utf8` in `encoding`, checked to give `utf8` back.
+std::string encoded(const std::string& utf8, const char* encoding) {
+    std::string bytes, back;
+    EXPECT_TRUE(iconv_convert(utf8, "UTF-8", encoding, bytes)) << "cannot write " << encoding;
+    EXPECT_TRUE(iconv_convert(bytes, encoding, "UTF-8", back) && back == utf8)
+        << encoding << " does not give the text back";
+    return bytes;
+}
+
+// The events of `doc` fed in pieces of `piece` bytes (0: whole), with positions.
+std::vector<std::string> events_of(const std::string& doc, std::size_t piece, int keep_white,
+                                   const char* owner_encoding = nullptr) {
+    Recorder recorder(keep_white, owner_encoding);
+    recorder.record_positions();
+    recorder.feed(doc, piece);
+    return recorder.events;
+}
+
+// A test name from a case label: letters and digits, the rest as '_'.
+std::string test_name(const char* label) {
+    std::string name;
+    for (const char* c = label; *c != '\0'; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+}
+
+const std::size_t kPieces[] = {1, 7, 0};
+
+// Failure messages name a case by its label, not by its bytes.
+template <class Case>
+void print_label(const Case& c, std::ostream* os) {
+    *os << c.label;
+}
+
+// --- Well-formed documents.
+
+struct EncodedCase {
+    const char* label;
+    const char* encoding;  // iconv's name, used to write the document
+    const char* declared;  // what the declaration says; null: no declaration
+    const char* owner;     // the name handed to the constructor, or null
+    const char* words;     // UTF-8 text of the encoding's script; the first word is a name
+};
+
+const EncodedCase kEncodedCases[] = {
+    // Single-byte encodings.
+    {"windows-1251", "WINDOWS-1251", "windows-1251", nullptr, "Привет мир ёж"},
+    {"cp1250 alias", "WINDOWS-1250", "cp1250", nullptr, "Zażółć gęślą jaźń"},
+    {"KOI8-R", "KOI8-R", "KOI8-R", nullptr, "Съешь же ещё этих"},
+    {"KOI8-U lower case", "KOI8-U", "koi8-u", nullptr, "Ґанок їжак"},
+    {"IBM866", "IBM866", "IBM866", nullptr, "Журнал записей"},
+    {"ISO-8859-2", "ISO-8859-2", "ISO-8859-2", nullptr, "Příliš žluťoučký kůň"},
+    {"ISO-8859-7", "ISO-8859-7", "ISO-8859-7", nullptr, "Καλημέρα κόσμε"},
+    {"windows-1255", "WINDOWS-1255", "windows-1255", nullptr, "שלום עולם"},
+    {"TIS-620", "TIS-620", "TIS-620", nullptr, "สวัสดี ครับ"},
+    {"MacCyrillic", "MACCYRILLIC", "MacCyrillic", nullptr, "Привет Ў"},
+    {"cp1252 alias", "WINDOWS-1252", "cp1252", nullptr, "café naïve €"},
+    {"KOI8-R named by the owner", "KOI8-R", nullptr, "koi8-r", "Съешь же ещё этих"},
+    {"windows-1251 named by the owner over another declaration", "WINDOWS-1251", "ISO-8859-1",
+     "windows-1251", "Привет мир"},
+    // Multibyte encodings.
+    {"Shift_JIS", "SHIFT_JIS", "Shift_JIS", nullptr, "日本語 テキスト ｶﾀｶﾅ"},
+    {"SJIS alias", "SHIFT_JIS", "sjis", nullptr, "日本語 テキスト"},
+    {"Windows-31J", "WINDOWS-31J", "Windows-31J", nullptr, "日本語 ①② ｶﾀｶﾅ"},
+    {"EUC-JP with both extra forms", "EUC-JP", "euc-jp", nullptr, "日本語 ｶﾀｶﾅ 丂"},
+    {"EUC-KR", "EUC-KR", "EUC-KR", nullptr, "안녕하세요 세계"},
+    {"CP949", "CP949", "CP949", nullptr, "똠방각하 세계"},
+    {"GB2312", "GB2312", "GB2312", nullptr, "中文 简体"},
+    {"GBK as CP936", "CP936", "CP936", nullptr, "中文 丂"},
+    {"Big5", "BIG5", "Big5", nullptr, "中文 繁體"},
+    {"Big5-HKSCS", "BIG5-HKSCS", "Big5-HKSCS", nullptr, "嘅 中文"},
+    {"Shift_JIS named by the owner", "SHIFT_JIS", nullptr, "Shift_JIS", "日本語 テキスト"},
+};
+
+// A document that puts the words everywhere text may stand: element and
+// attribute names and values, character data (long enough for expat to
+// convert it in several pieces), references, CDATA, comments, a processing
+// instruction and the DOCTYPE's internal subset, with LF and CR LF lines.
+std::string document_body(const std::string& words) {
+    const std::string name = words.substr(0, words.find(' '));
+    std::string long_text;
+    while (long_text.size() < 3000) long_text += words + " " + std::to_string(long_text.size()) + "\n";
+    return "<!DOCTYPE " + name + " [\n<!ENTITY e \"" + words + "\">\n<!-- " + words +
+           " -->\n]>\n<!-- " + long_text + " -->\n<" + name + " " + name + "=\"" + words +
+           "\" b='x &#x41; " + words + "'>\r\n  " + words + " &e; &amp;\r\n  <![CDATA[" +
+           words + " <x>]]>\n  <?pi " + words + "?>\n  <" + name + ">" + long_text + "</" +
+           name + ">\n</" + name + ">\n";
+}
+
+// The declaration's line, ended by CR LF, with blanks before "?>" up to
+// `width` characters of name; empty for `declared` null.
+std::string declaration(const char* declared, std::size_t width = 0) {
+    if (declared == nullptr) return "";
+    const std::string name = declared;
+    const std::string padding(width > name.size() ? width - name.size() : 0, ' ');
+    return "<?xml version=\"1.0\" encoding=\"" + name + "\"" + padding + "?>\r\n";
+}
+
+void PrintTo(const EncodedCase& c, std::ostream* os) { print_label(c, os); }
+
+class EncodedDocument : public ::testing::TestWithParam<EncodedCase> {};
+
+TEST_P(EncodedDocument, GivesTheEventsAndPositionsOfItsUTF8Form) {
+    const EncodedCase& c = GetParam();
+    const std::string body = document_body(c.words);
+    // Both declarations padded to one length, so nothing after them moves.
+    const std::size_t width = c.declared ? std::max<std::size_t>(5, std::strlen(c.declared)) : 0;
+    const std::string doc = encoded(declaration(c.declared, width) + body, c.encoding);
+    const std::string utf8 = c.declared ? declaration("UTF-8", width) + body : body;
+    for (int keep_white : {0, 1}) {
+        std::vector<std::string> expected = events_of(utf8, 0, keep_white);
+        ASSERT_EQ(expected.back().rfind("error ", 0), std::string::npos) << expected.back();
+        if (c.declared) expected.front() = std::string("1:0 xmldecl version 1.0 encoding ") + c.declared;
+        for (std::size_t piece : kPieces) {
+            const std::vector<std::string> events = events_of(doc, piece, keep_white, c.owner);
+            EXPECT_TRUE(events == expected)
+                << first_difference(events, expected) << "\npiece " << piece << ", keep_white "
+                << keep_white;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Iconv, EncodedDocument, ::testing::ValuesIn(kEncodedCases),
+                         [](const ::testing::TestParamInfo<EncodedCase>& info) {
+                             return test_name(info.param.label);
+                         });
+
+// Two parsers in different encodings, fed piece by piece in turn, give what
+// each gives alone: each has its own conversion state.
+TEST(IconvEncodings, ParsersInterleavedKeepTheirOwnEncodings) {
+    const EncodedCase japanese = {"", "SHIFT_JIS", "Shift_JIS", nullptr, "日本語 テキスト"};
+    const EncodedCase russian = {"", "WINDOWS-1251", "windows-1251", nullptr, "Привет мир"};
+    const std::string doc_a = encoded(declaration(japanese.declared) + document_body(japanese.words),
+                                      japanese.encoding);
+    const std::string doc_b = encoded(declaration(russian.declared) + document_body(russian.words),
+                                      russian.encoding);
+    Recorder a, b;
+    for (std::size_t at = 0; at < doc_a.size() || at < doc_b.size(); at += 5) {
+        if (at < doc_a.size()) {
+            const std::size_t n = std::min<std::size_t>(5, doc_a.size() - at);
+            ASSERT_EQ(a.parse(doc_a.data() + at, static_cast<int>(n), at + n == doc_a.size()), 1);
+        }
+        if (at < doc_b.size()) {
+            const std::size_t n = std::min<std::size_t>(5, doc_b.size() - at);
+            ASSERT_EQ(b.parse(doc_b.data() + at, static_cast<int>(n), at + n == doc_b.size()), 1);
+        }
+    }
+    Recorder alone_a, alone_b;
+    alone_a.feed(doc_a);
+    alone_b.feed(doc_b);
+    EXPECT_EQ(a.events, alone_a.events);
+    EXPECT_EQ(b.events, alone_b.events);
+}
+
+// --- Byte sequences the declared encoding does not have.
+
+struct InvalidCase {
+    const char* label;
+    const char* encoding;
+    const char* bad;  // a sequence invalid in the encoding
+};
+
+const InvalidCase kInvalidCases[] = {
+    {"Shift_JIS lead before a blank", "Shift_JIS", "\x81\x20"},
+    {"Shift_JIS unassigned pair", "Shift_JIS", "\x85\x40"},
+    {"Shift_JIS byte 0xA0", "Shift_JIS", "\xA0"},
+    {"Windows-31J lead before a blank", "Windows-31J", "\x81\x20"},
+    {"EUC-JP lead before a blank", "EUC-JP", "\xA4\x20"},
+    {"EUC-JP 0x8F form cut short", "EUC-JP", "\x8F\xB0\x20"},
+    {"EUC-KR lead before a blank", "EUC-KR", "\xB0\x20"},
+    {"CP949 lead before a blank", "CP949", "\x81\x20"},
+    {"GB2312 lead before a blank", "GB2312", "\xB0\x20"},
+    {"GBK lead before a blank", "GBK", "\x81\x20"},
+    {"Big5 lead before a blank", "Big5", "\xA4\x20"},
+    {"Big5-HKSCS lead before a blank", "Big5-HKSCS", "\x88\x20"},
+    {"windows-1251 unassigned byte", "windows-1251", "\x98"},
+};
+
+// Where the bad sequence stands: in text, an attribute value, a comment, a name.
+const char* const kPlaces[][2] = {
+    {"<r>ab", "cd</r>"},
+    {"<r a='ab", "cd'/>"},
+    {"<r><!-- ab", "cd --></r>"},
+    {"<r><ab", "cd/></r>"},
+};
+
+void PrintTo(const InvalidCase& c, std::ostream* os) { print_label(c, os); }
+
+class InvalidSequence : public ::testing::TestWithParam<InvalidCase> {};
+
+// The error of the same document in UTF-8 with a bad UTF-8 sequence in its
+// place: "not well-formed (invalid token)" at the sequence's first character.
+TEST_P(InvalidSequence, IsAnErrorAtItsPositionLikeBadUTF8) {
+    const InvalidCase& c = GetParam();
+    for (const auto& place : kPlaces) {
+        const std::string head = std::string("<?xml version='1.0' encoding='") + c.encoding +
+                                 "'?>\n<!-- x -->\n" + place[0];
+        const std::string utf8 = std::string("<?xml version='1.0' encoding='UTF-8'?>\n<!-- x -->\n") +
+                                 place[0] + "\xE6\x20" + place[1];
+        const std::vector<std::string> expected = events_of(utf8, 0, 0);
+        ASSERT_EQ(expected.back().rfind("error ", 0), 0u) << expected.back();
+        for (std::size_t piece : kPieces) {
+            const std::vector<std::string> events = events_of(head + c.bad + place[1], piece, 0);
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events.back(), expected.back()) << place[0] << ", piece " << piece;
+            EXPECT_EQ(events.size(), expected.size()) << place[0] << ", piece " << piece;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Iconv, InvalidSequence, ::testing::ValuesIn(kInvalidCases),
+                         [](const ::testing::TestParamInfo<InvalidCase>& info) {
+                             return test_name(info.param.label);
+                         });
+
+// A sequence cut by the end of the document is an error where it begins.
+TEST(IconvEncodings, SequenceCutByTheEndIsAnErrorWhereItBegins) {
+    const std::string utf8 = "<?xml version='1.0' encoding='UTF-8'?>\n<r>ab\xE6";
+    const std::vector<std::string> expected = events_of(utf8, 0, 0);
+    const char* const kCut[][2] = {
+        {"Shift_JIS", "\x88"}, {"EUC-JP", "\xB0"}, {"EUC-JP", "\x8F\xB0"}, {"GBK", "\xB0"},
+        {"Big5", "\xB0"}};
+    for (const auto& cut : kCut) {
+        const std::string doc = std::string("<?xml version='1.0' encoding='") + cut[0] +
+                                "'?>\n<r>ab" + cut[1];
+        for (std::size_t piece : kPieces) {
+            const std::vector<std::string> events = events_of(doc, piece, 0);
+            EXPECT_EQ(events.back(), expected.back()) << cut[0] << ", piece " << piece;
+        }
+    }
+}
+
+// --- Encodings expat cannot read.
+
+struct UnreadableCase {
+    const char* label;
+    const char* name;
+    bool by_owner;  // handed to the constructor instead of declared
+};
+
+const UnreadableCase kUnreadableCases[] = {
+    {"ISO-2022-JP", "ISO-2022-JP", false},
+    {"ISO-2022-KR", "ISO-2022-KR", false},
+    {"ISO-2022-CN", "ISO-2022-CN", false},
+    {"UTF-7", "UTF-7", false},
+    {"UTF-32", "UTF-32", false},
+    {"UTF-32LE named by the owner", "UTF-32LE", true},
+    {"UCS-2", "UCS-2", false},
+    {"GB18030 with its four-byte form", "GB18030", false},
+    {"EBCDIC named by the owner", "IBM037", true},
+    {"iconv option suffix", "WINDOWS-1252//IGNORE", true},
+    {"name iconv does not know", "x-no-such-encoding", false},
+    {"very long name", "Shift_JIS-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", false},
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { print_label(c, os); }
+
+class UnreadableEncoding : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableEncoding, IsAnUnknownEncodingAtTheDeclaration) {
+    const UnreadableCase& c = GetParam();
+    const std::string doc = c.by_owner ? std::string("<r/>")
+                                       : std::string("<?xml version=\"1.0\" encoding=\"") + c.name +
+                                             "\"?>\n<r/>";
+    const std::string where = c.by_owner ? "1:0" : "1:30";
+    Recorder probe;
+    const std::string expected =
+        "error " + where + " " + probe.error_string(XML_ERROR_UNKNOWN_ENCODING);
+    for (std::size_t piece : kPieces) {
+        const std::vector<std::string> events =
+            events_of(doc, piece, 0, c.by_owner ? c.name : nullptr);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), expected) << "piece " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Iconv, UnreadableEncoding, ::testing::ValuesIn(kUnreadableCases),
+                         [](const ::testing::TestParamInfo<UnreadableCase>& info) {
+                             return test_name(info.param.label);
+                         });
+
+}  // namespace
