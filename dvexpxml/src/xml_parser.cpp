@@ -6,6 +6,7 @@
 #include <new>
 
 #include "deferred_input.h"
+#include "input_transcoder.h"
 #include "xml_encoding.h"
 #include "xml_event_position.h"
 
@@ -36,6 +37,8 @@ XMLParser::XMLParser(const char* encoding, int keep_white, int defer)
       m_user_data(nullptr),
       m_state(STATE_NEUTRAL) {
     init_constructor();
+    m_transcoder = new (std::nothrow) dvexpxml::detail::InputTranscoder(encoding);
+    if (m_transcoder == nullptr) std::exit(1);
 }
 
 XMLParser::XMLParser(int keep_white, int defer) : XMLParser(nullptr, keep_white, defer) {}
@@ -46,6 +49,7 @@ XMLParser::~XMLParser() {
     std::free(m_attribs);
     std::free(m_scratch);
     delete m_deferred;
+    delete m_transcoder;
 }
 
 void XMLParser::init_constructor() {
@@ -86,6 +90,41 @@ void XMLParser::init_handlers() {
 }
 
 int XMLParser::parse(const char* piece, int length, int is_final) {
+    if (m_transcoder->engaged()) return parse_transcoded(piece, length, is_final);
+    return parse_input(piece, length, is_final);
+}
+
+int XMLParser::parse_transcoded(const char* piece, int length, int is_final) {
+    dvexpxml::detail::InputTranscoder& transcoder = *m_transcoder;
+    if (transcoder.deciding()) {
+        // No byte reaches the engine before the input's encoding is settled.
+        if (!transcoder.decide(piece, length, is_final != 0)) return 1;
+        // expat then ignores the declared name (its declaration event still
+        // shows the name as written).
+        if (transcoder.converts()) XML_SetEncoding(m_parser, "UTF-8");
+        if (transcoder.head_length() > 0) {
+            const int last = is_final && length == 0;
+            int accepted = feed_settled(transcoder.head(), transcoder.head_length(), last);
+            transcoder.forget_head();
+            if (!accepted || length == 0) return accepted;
+        }
+    }
+    return feed_settled(piece, length, is_final);
+}
+
+int XMLParser::feed_settled(const char* data, int length, int is_final) {
+    dvexpxml::detail::InputTranscoder& transcoder = *m_transcoder;
+    if (!transcoder.converts() || length < 0 || (data == nullptr && length != 0)) {
+        return parse_input(data, length, is_final);
+    }
+    do {
+        const auto converted = transcoder.convert(data, length, is_final != 0);
+        if (!parse_input(converted.data, converted.length, is_final && length == 0)) return 0;
+    } while (length > 0);
+    return 1;
+}
+
+int XMLParser::parse_input(const char* piece, int length, int is_final) {
     // An engine that failed keeps failing: nothing is kept back from it then.
     const long long engine_index = XML_GetErrorCode(m_parser) == XML_ERROR_NONE
                                        ? static_cast<long long>(XML_GetCurrentByteIndex(m_parser))

@@ -37,6 +37,7 @@
 
 namespace dvexpxml::detail {
 class DeferredInput;
+class InputTranscoder;
 }  // namespace dvexpxml::detail
 
 class DVEXPXML_API XMLParser {
@@ -283,6 +284,16 @@ private:
     // Deferred input: pieces kept back while the engine holds a long
     // unfinished token (deferred_input.h); owned.
     dvexpxml::detail::DeferredInput* m_deferred = nullptr;
+    // Multibyte input converted to UTF-8 before the engine reads it
+    // (input_transcoder.h); owned.
+    dvexpxml::detail::InputTranscoder* m_transcoder = nullptr;
+
+    // parse() while the input's encoding is being settled or converted.
+    DVEXPXML_LOCAL int parse_transcoded(const char* piece, int length, int is_final);
+    // Passes settled input on to parse_input, converted when it must be.
+    DVEXPXML_LOCAL int feed_settled(const char* data, int length, int is_final);
+    // parse() for input as the engine reads it.
+    DVEXPXML_LOCAL int parse_input(const char* piece, int length, int is_final);
 
     // Feeds the deferred input and the piece to the engine, together when they fit one call.
     DVEXPXML_LOCAL int feed_deferred(const char* piece, int length, int is_final);
