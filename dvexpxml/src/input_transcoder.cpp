@@ -183,20 +183,17 @@ void InputTranscoder::settle(const char* name) {
     }
     const std::size_t room = static_cast<std::size_t>(kChunkBytes + 4) * kMostBytesPerByte + 1;
     m_block = static_cast<unsigned char*>(grow_or_exit(nullptr, room));
+    m_pairs = two_byte_characters(m_encoding);
     m_phase = Phase::converts;
 }
 
 unsigned char* InputTranscoder::put_sequence(unsigned char* out, const unsigned char* bytes,
                                              int count) {
-    if (count == 1) {
-        const int c = m_map[bytes[0]];
-        if (c < 0) {
-            *out++ = kInvalidUTF8;
-            return out;
-        }
-        return put_character(out, c);
+    int c = m_map[bytes[0]];
+    if (count > 1) {
+        c = m_pairs[bytes[0] * 256 + bytes[1]];
+        if (c < -1) c = convert_sequence(m_encoding, reinterpret_cast<const char*>(bytes));
     }
-    const int c = convert_sequence(m_encoding, reinterpret_cast<const char*>(bytes));
     if (c < 0) {
         *out++ = kInvalidUTF8;
         return out;
@@ -211,7 +208,9 @@ InputTranscoder::Converted InputTranscoder::convert(const char*& data, int& leng
     unsigned char* out = m_block;
     if (m_held_length > 0) {
         // The sequence the last piece cut, completed from this one.
-        const int count = -m_map[m_held[0]];
+        // (No sequence is longer than m_held; the bound only tells the compiler.)
+        const int most = static_cast<int>(sizeof m_held);
+        const int count = -m_map[m_held[0]] < most ? -m_map[m_held[0]] : most;
         while (m_held_length < count && in < end) m_held[m_held_length++] = *in++;
         if (m_held_length == count) {
             out = put_sequence(out, m_held, count);

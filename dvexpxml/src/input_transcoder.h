@@ -84,6 +84,7 @@ private:
     // The encoding while converting: expat's map of it, and its tables.
     int m_map[256] = {};
     IconvEncoding* m_encoding = nullptr;
+    const int* m_pairs = nullptr;  // its two-byte sequences' characters
     // The start of a sequence that the previous piece cut, and its length.
     unsigned char m_held[4] = {};
     int m_held_length = 0;

@@ -144,6 +144,8 @@ int XMLCALL convert_sequence(void* data, const char* sequence) {
     return p.kind == Probe::complete ? character_of(p) : kInvalidSequence;
 }
 
+const int* two_byte_characters(const IconvEncoding* encoding) { return encoding->sequences; }
+
 void XMLCALL release_encoding(void* data) {
     auto* encoding = static_cast<IconvEncoding*>(data);
     if (encoding->descriptor != kNoDescriptor) iconv_close(encoding->descriptor);

@@ -31,6 +31,11 @@ IconvEncoding* build_iconv_encoding(const char* name, int* map);
 // for it (none, one above U+FFFE, or two characters).
 int XMLCALL convert_sequence(void* encoding, const char* sequence);
 
+// The characters of the two-byte sequences by first byte * 256 + second byte,
+// as convert_sequence gives them, for an encoding with sequences; a value
+// below -1 marks a longer sequence, which only convert_sequence converts.
+const int* two_byte_characters(const IconvEncoding* encoding);
+
 // Frees what build_iconv_encoding returned.
 void XMLCALL release_encoding(void* encoding);
 
