@@ -84,6 +84,7 @@ bool declared_name(const char* text, int length, char* name) {
 // Only a declaration of ASCII bytes up to its "?>" counts: expat reads such
 // a declaration alike whether or not the document is converted.
 Verdict judge(const char* bytes, int length, bool complete, char* name) {
+    if (length == 0) return complete ? Verdict::none : Verdict::more;
     const int open = length < kDeclarationOpenLength ? length : kDeclarationOpenLength;
     if (std::memcmp(bytes, kDeclarationOpen, static_cast<std::size_t>(open)) != 0) {
         return Verdict::none;
@@ -161,7 +162,7 @@ bool InputTranscoder::decide(const char*& piece, int& length, bool is_final) {
     piece += taken;
     length -= taken;
     const bool complete = is_final || m_head_length == kHeadBytes;
-    Verdict v = m_head_length == 0 ? Verdict::more : judge(m_head, m_head_length, complete, name);
+    Verdict v = judge(m_head, m_head_length, complete, name);
     if (v == Verdict::more && !complete) return false;
     settle(v == Verdict::named ? name : nullptr);
     return true;

@@ -415,6 +415,20 @@ TEST(IconvEncodings, DeclarationCutAnywhereGivesTheWholeDocumentsEvents) {
     }
 }
 
+// Empty pieces (null or not) before and within the declaration are no input.
+TEST(IconvEncodings, EmptyPiecesWhileTheEncodingIsSettledChangeNothing) {
+    const std::string doc = encoded(declaration("Shift_JIS") + document_body("日本語"), "SHIFT_JIS");
+    const std::vector<std::string> expected = events_of(doc, 0, 0);
+    Recorder recorder;
+    recorder.record_positions();
+    EXPECT_EQ(recorder.parse(nullptr, 0, 0), 1);
+    EXPECT_EQ(recorder.parse("", 0, 0), 1);
+    EXPECT_EQ(recorder.parse(doc.data(), 9, 0), 1);
+    EXPECT_EQ(recorder.parse(nullptr, 0, 0), 1);
+    recorder.feed(doc.substr(9));
+    EXPECT_EQ(recorder.events, expected);
+}
+
 struct OwnerCase {
     const char* label;
     const char* owner;     // the constructor's name, which the document is in
