@@ -120,6 +120,15 @@ unsigned char* put_character(unsigned char* out, int c) {
     return out;
 }
 
+// put_character's bytes packed as m_utf8_single holds them.
+std::uint32_t packed_utf8(int c) {
+    if (c < 0) return 0x01000000u | kInvalidUTF8;
+    unsigned char bytes[3] = {};
+    const auto count = static_cast<std::uint32_t>(put_character(bytes, c) - bytes);
+    return count << 24 | static_cast<std::uint32_t>(bytes[2]) << 16 |
+           static_cast<std::uint32_t>(bytes[1]) << 8 | bytes[0];
+}
+
 }  // namespace
 
 InputTranscoder::InputTranscoder(const char* owner_encoding) {
@@ -133,6 +142,7 @@ InputTranscoder::InputTranscoder(const char* owner_encoding) {
 InputTranscoder::~InputTranscoder() {
     if (m_encoding != nullptr) release_encoding(m_encoding);
     std::free(m_block);
+    std::free(m_utf8_pairs);
 }
 
 bool InputTranscoder::decide(const char*& piece, int& length, bool is_final) {
@@ -182,10 +192,31 @@ void InputTranscoder::settle(const char* name) {
         m_encoding = nullptr;
         return;
     }
-    const std::size_t room = static_cast<std::size_t>(kChunkBytes + 4) * kMostBytesPerByte + 1;
+    // Two bytes more: the packed steps always write three.
+    const std::size_t room = static_cast<std::size_t>(kChunkBytes + 4) * kMostBytesPerByte + 3;
     m_block = static_cast<unsigned char*>(grow_or_exit(nullptr, room));
     m_pairs = two_byte_characters(m_encoding);
+    build_utf8_tables();
     m_phase = Phase::converts;
+}
+
+void InputTranscoder::build_utf8_tables() {
+    unsigned short rows = 1;
+    for (int b = 0; b < 256; ++b) {
+        const int c = m_map[b];
+        m_utf8_single[b] = c >= -1 ? packed_utf8(c) : 0;
+        if (c == -2) m_pair_row[b] = rows++;
+    }
+    const std::size_t entries = static_cast<std::size_t>(rows) * 256;
+    m_utf8_pairs = static_cast<std::uint32_t*>(grow_or_exit(nullptr, entries * sizeof(std::uint32_t)));
+    for (std::size_t i = 0; i < 256; ++i) m_utf8_pairs[i] = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (m_pair_row[b] == 0) continue;
+        std::uint32_t* row = m_utf8_pairs + m_pair_row[b] * 256;
+        for (int second = 0; second < 256; ++second) {
+            row[second] = packed_utf8(m_pairs[b * 256 + second]);
+        }
+    }
 }
 
 unsigned char* InputTranscoder::put_sequence(unsigned char* out, const unsigned char* bytes,
@@ -219,6 +250,20 @@ InputTranscoder::Converted InputTranscoder::convert(const char*& data, int& leng
         }
     }
     while (in < end) {
+        if (end - in >= 2) {
+            const unsigned b = in[0];
+            const unsigned row = m_pair_row[b];
+            const std::uint32_t pair = m_utf8_pairs[row * 256 + in[1]];
+            const std::uint32_t packed = row != 0 ? pair : m_utf8_single[b];
+            if (packed != 0) {
+                out[0] = static_cast<unsigned char>(packed);
+                out[1] = static_cast<unsigned char>(packed >> 8);
+                out[2] = static_cast<unsigned char>(packed >> 16);
+                out += packed >> 24;
+                in += row != 0 ? 2 : 1;
+                continue;
+            }
+        }
         const int c = m_map[*in];
         if (static_cast<unsigned>(c) < 0x80) {
             *out++ = static_cast<unsigned char>(c);

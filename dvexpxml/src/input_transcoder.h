@@ -20,6 +20,8 @@
 #ifndef DVEXPXML_INPUT_TRANSCODER_H
 #define DVEXPXML_INPUT_TRANSCODER_H
 
+#include <cstdint>
+
 #include "xml_encoding.h"
 
 namespace dvexpxml::detail {
@@ -71,6 +73,8 @@ private:
     // Settles on `name` (null: no name): converts when it is a multibyte
     // encoding that expat lacks and the handler would accept.
     void settle(const char* name);
+    // Fills the UTF-8 tables below from the map and the two-byte sequences.
+    void build_utf8_tables();
     // Appends the UTF-8 of what the `count` bytes at `bytes` stand for.
     unsigned char* put_sequence(unsigned char* out, const unsigned char* bytes, int count);
 
@@ -85,6 +89,13 @@ private:
     int m_map[256] = {};
     IconvEncoding* m_encoding = nullptr;
     const int* m_pairs = nullptr;  // its two-byte sequences' characters
+    // The same as UTF-8, packed (the bytes from the lowest, their count in the
+    // top byte; 0 for what put_sequence converts): by byte, and by row of the
+    // byte that opens a two-byte sequence (row 0 for every other byte) * 256
+    // + second byte. The common steps then take no unpredictable branch.
+    std::uint32_t m_utf8_single[256] = {};
+    unsigned short m_pair_row[256] = {};
+    std::uint32_t* m_utf8_pairs = nullptr;
     // The start of a sequence that the previous piece cut, and its length.
     unsigned char m_held[4] = {};
     int m_held_length = 0;
