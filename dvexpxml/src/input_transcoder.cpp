@@ -98,7 +98,7 @@ Verdict judge(const char* bytes, int length, bool complete, char* name) {
         if (c == '>' && bytes[at - 1] == '?') {
             const char* inside = bytes + kDeclarationOpenLength;
             return declared_name(inside, at - kDeclarationOpenLength, name) ? Verdict::named
-                                                                              : Verdict::none;
+                                                                            : Verdict::none;
         }
     }
     return complete ? Verdict::none : Verdict::more;
@@ -208,7 +208,8 @@ void InputTranscoder::build_utf8_tables() {
         if (c == -2) m_pair_row[b] = rows++;
     }
     const std::size_t entries = static_cast<std::size_t>(rows) * 256;
-    m_utf8_pairs = static_cast<std::uint32_t*>(grow_or_exit(nullptr, entries * sizeof(std::uint32_t)));
+    m_utf8_pairs =
+        static_cast<std::uint32_t*>(grow_or_exit(nullptr, entries * sizeof(std::uint32_t)));
     for (std::size_t i = 0; i < 256; ++i) m_utf8_pairs[i] = 0;
     for (int b = 0; b < 256; ++b) {
         if (m_pair_row[b] == 0) continue;
@@ -233,8 +234,7 @@ unsigned char* InputTranscoder::put_sequence(unsigned char* out, const unsigned 
     return put_character(out, c);
 }
 
-InputTranscoder::Converted InputTranscoder::convert(const char*& data, int& length,
-                                                    bool is_final) {
+InputTranscoder::Converted InputTranscoder::convert(const char*& data, int& length, bool is_final) {
     const auto* in = reinterpret_cast<const unsigned char*>(data);
     const auto* end = in + (length < kChunkBytes ? length : kChunkBytes);
     unsigned char* out = m_block;

@@ -70,7 +70,6 @@ struct Probe {
     std::uint32_t first;  // complete: the first of them
 };
 
-
 // Whether expat needs `c` to be its own byte: tab, line feed, carriage
 // return and every printable ASCII character that XML syntax uses.
 bool xml_needs_as_itself(long c) {
