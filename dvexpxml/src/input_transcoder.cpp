@@ -238,7 +238,6 @@ InputTranscoder::Converted InputTranscoder::convert(const char*& data, int& leng
     const auto* in = reinterpret_cast<const unsigned char*>(data);
     const auto* end = in + (length < kChunkBytes ? length : kChunkBytes);
     unsigned char* out = m_block;
-    const std::uint32_t* const pairs = m_utf8_pairs;
     if (m_held_length > 0) {
         // The sequence the last piece cut, completed from this one.
         // (No sequence is longer than m_held; the bound only tells the compiler.)
@@ -252,20 +251,16 @@ InputTranscoder::Converted InputTranscoder::convert(const char*& data, int& leng
     }
     while (in < end) {
         if (end - in >= 2) {
-            // Text alternates between one- and two-byte characters at
-            // random: both are looked up, and a mask picks one.
             const unsigned b = in[0];
             const unsigned row = m_pair_row[b];
-            const std::uint32_t is_pair = row != 0 ? 1u : 0u;
-            const std::uint32_t mask = 0u - is_pair;
-            const std::uint32_t packed =
-                (pairs[row * 256 + in[1]] & mask) | (m_utf8_single[b] & ~mask);
+            const std::uint32_t pair = m_utf8_pairs[row * 256 + in[1]];
+            const std::uint32_t packed = row != 0 ? pair : m_utf8_single[b];
             if (packed != 0) {
                 out[0] = static_cast<unsigned char>(packed);
                 out[1] = static_cast<unsigned char>(packed >> 8);
                 out[2] = static_cast<unsigned char>(packed >> 16);
                 out += packed >> 24;
-                in += 1 + is_pair;
+                in += row != 0 ? 2 : 1;
                 continue;
             }
         }
