@@ -92,7 +92,7 @@ private:
     // The same as UTF-8, packed (the bytes from the lowest, their count in the
     // top byte; 0 for what put_sequence converts): by byte, and by row of the
     // byte that opens a two-byte sequence (row 0 for every other byte) * 256
-    // + second byte. The common steps then take no unpredictable branch.
+    // + second byte. A common step is then two loads and three stores.
     std::uint32_t m_utf8_single[256] = {};
     unsigned short m_pair_row[256] = {};
     std::uint32_t* m_utf8_pairs = nullptr;
