@@ -27,6 +27,17 @@
 #include "xml_block.h"
 
 namespace dvexpxml::detail {
+
+// The conversion state of one encoding; expat (or the input transcoder) hands
+// it to convert_sequence and frees it through release_encoding.
+struct IconvEncoding {
+    iconv_t descriptor;         // open while sequences of 3 or 4 bytes need it
+    unsigned char length[256];  // length of the sequence each byte opens, 0 none
+    // By first byte * 256 + second byte, for every byte that opens a sequence:
+    // a two-byte sequence's character or kInvalidSequence; kLongerSequence.
+    int* sequences;
+};
+
 namespace {
 
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
@@ -57,16 +68,6 @@ struct Probe {
     enum Kind { invalid, incomplete, complete } kind;
     int characters;       // complete: how many characters the bytes make
     std::uint32_t first;  // complete: the first of them
-};
-
-// The conversion state of one parser's encoding; expat hands it to
-// convert_sequence and frees it through release_encoding with its parser.
-struct IconvEncoding {
-    iconv_t descriptor;         // open while sequences of 3 or 4 bytes need it
-    unsigned char length[256];  // length of the sequence each byte opens, 0 none
-    // By first byte * 256 + second byte, for every byte that opens a sequence:
-    // a two-byte sequence's character or kInvalidSequence; kLongerSequence.
-    int* sequences;
 };
 
 // Whether expat needs `c` to be its own byte: tab, line feed, carriage
@@ -129,6 +130,8 @@ int character_of(const Probe& p) {
     return static_cast<int>(p.first);
 }
 
+}  // namespace
+
 // expat calls it for every sequence, several times per character (validity,
 // name tests, conversion): a two-byte sequence is one lookup.
 int XMLCALL convert_sequence(void* data, const char* sequence) {
@@ -140,12 +143,16 @@ int XMLCALL convert_sequence(void* data, const char* sequence) {
     return p.kind == Probe::complete ? character_of(p) : kInvalidSequence;
 }
 
+const int* two_byte_characters(const IconvEncoding* encoding) { return encoding->sequences; }
+
 void XMLCALL release_encoding(void* data) {
     auto* encoding = static_cast<IconvEncoding*>(data);
     if (encoding->descriptor != kNoDescriptor) iconv_close(encoding->descriptor);
     std::free(encoding->sequences);
     std::free(encoding);
 }
+
+namespace {
 
 // Fills expat's map and the tables of one encoding from its descriptor.
 class EncodingBuilder {
@@ -256,26 +263,32 @@ private:
 
 }  // namespace
 
-int XMLCALL fill_iconv_encoding(void*, const XML_Char* name, XML_Encoding* info) {
-    if (name == nullptr || !is_encoding_name(name)) return XML_STATUS_ERROR;
+IconvEncoding* build_iconv_encoding(const char* name, int* map) {
+    if (name == nullptr || !is_encoding_name(name)) return nullptr;
     iconv_t descriptor = iconv_open(kCharacterForm, name);
     if (descriptor == kNoDescriptor) {
         if (errno == ENOMEM) out_of_memory();
-        return XML_STATUS_ERROR;
+        return nullptr;
     }
     auto* encoding = static_cast<IconvEncoding*>(std::calloc(1, sizeof(IconvEncoding)));
     if (encoding == nullptr) out_of_memory();
     encoding->descriptor = descriptor;
 
-    EncodingBuilder builder(*encoding, info->map);
+    EncodingBuilder builder(*encoding, map);
     if (!builder.build()) {
         release_encoding(encoding);
-        return XML_STATUS_ERROR;
+        return nullptr;
     }
     if (!builder.needs_descriptor()) {
         iconv_close(encoding->descriptor);
         encoding->descriptor = kNoDescriptor;
     }
+    return encoding;
+}
+
+int XMLCALL fill_iconv_encoding(void*, const XML_Char* name, XML_Encoding* info) {
+    IconvEncoding* encoding = build_iconv_encoding(name, info->map);
+    if (encoding == nullptr) return XML_STATUS_ERROR;
     info->data = encoding;
     info->convert = convert_sequence;
     info->release = release_encoding;

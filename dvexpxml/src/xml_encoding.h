@@ -15,6 +15,30 @@
 
 namespace dvexpxml::detail {
 
+// One encoding's map and sequence tables, with the descriptor its longer
+// sequences need.
+struct IconvEncoding;
+
+// Builds the encoding `name` for expat: fills the 256-entry `map` (byte ->
+// character, -n for a byte that opens an n-byte sequence, -1 for no character)
+// and returns the state convert_sequence needs, to be freed with
+// release_encoding; null when expat cannot read `name` through iconv (the
+// names and encodings fill_iconv_encoding refuses).
+IconvEncoding* build_iconv_encoding(const char* name, int* map);
+
+// The character of the sequence at `sequence`, whose length the map gives
+// by its first byte; -1 when the encoding has no character expat can take
+// for it (none, one above U+FFFE, or two characters).
+int XMLCALL convert_sequence(void* encoding, const char* sequence);
+
+// The characters of the two-byte sequences by first byte * 256 + second byte,
+// as convert_sequence gives them, for an encoding with sequences; a value
+// below -1 marks a longer sequence, which only convert_sequence converts.
+const int* two_byte_characters(const IconvEncoding* encoding);
+
+// Frees what build_iconv_encoding returned.
+void XMLCALL release_encoding(void* encoding);
+
 // expat's unknown-encoding handler. Fills `info` for `name` and returns
 // XML_STATUS_OK, or returns XML_STATUS_ERROR (expat then reports "unknown
 // encoding") when iconv does not know the name or the encoding breaks expat's

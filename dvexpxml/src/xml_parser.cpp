@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "input_transcoder.h"
 #include "xml_block.h"
 #include "xml_encoding.h"
 #include "xml_parser_internals.h"
@@ -19,8 +20,8 @@ const char* const kStateNames[] = {"NEUTRAL", "START",   "CHAR",     "CDATA",
 const unsigned kErrorStateName = 6;
 
 // The private state, as at construction; out of memory ends the process.
-XMLParserInternals* make_internals() {
-    XMLParserInternals* internals = new (std::nothrow) XMLParserInternals();
+XMLParserInternals* make_internals(const char* encoding) {
+    XMLParserInternals* internals = new (std::nothrow) XMLParserInternals(encoding);
     if (internals == nullptr) dvexpxml::detail::out_of_memory();
     return internals;
 }
@@ -34,7 +35,7 @@ XMLParser::XMLParser(const char* encoding, int keep_white, int defer)
       m_parser(XML_ParserCreate(encoding)),
       m_user_data(nullptr),
       m_state(STATE_NEUTRAL),
-      m_internals(make_internals()) {
+      m_internals(make_internals(encoding)) {
     init_constructor();
 }
 
@@ -83,6 +84,41 @@ void XMLParser::init_handlers() {
 }
 
 int XMLParser::parse(const char* piece, int length, int is_final) {
+    if (m_internals->transcoder.engaged()) return parse_transcoded(piece, length, is_final);
+    return parse_input(piece, length, is_final);
+}
+
+int XMLParser::parse_transcoded(const char* piece, int length, int is_final) {
+    dvexpxml::detail::InputTranscoder& transcoder = m_internals->transcoder;
+    if (transcoder.deciding()) {
+        // No byte reaches the engine before the input's encoding is settled.
+        if (!transcoder.decide(piece, length, is_final != 0)) return 1;
+        // expat then ignores the declared name (its declaration event still
+        // shows the name as written).
+        if (transcoder.converts()) XML_SetEncoding(m_parser, "UTF-8");
+        if (transcoder.head_length() > 0) {
+            const int last = is_final && length == 0;
+            int accepted = feed_settled(transcoder.head(), transcoder.head_length(), last);
+            transcoder.forget_head();
+            if (!accepted || length == 0) return accepted;
+        }
+    }
+    return feed_settled(piece, length, is_final);
+}
+
+int XMLParser::feed_settled(const char* data, int length, int is_final) {
+    dvexpxml::detail::InputTranscoder& transcoder = m_internals->transcoder;
+    if (!transcoder.converts() || length < 0 || (data == nullptr && length != 0)) {
+        return parse_input(data, length, is_final);
+    }
+    do {
+        const auto converted = transcoder.convert(data, length, is_final != 0);
+        if (!parse_input(converted.data, converted.length, is_final && length == 0)) return 0;
+    } while (length > 0);
+    return 1;
+}
+
+int XMLParser::parse_input(const char* piece, int length, int is_final) {
     dvexpxml::detail::DeferredInput& deferred = m_internals->deferred;
     // An engine that failed keeps failing: nothing is kept back from it then.
     const long long engine_index = XML_GetErrorCode(m_parser) == XML_ERROR_NONE

@@ -7,7 +7,8 @@
 // or the offsets of an owner's members.
 //
 // To add a member: declare it below with its default value (or set it in
-// XMLParser::init_constructor()) and a one-line comment, and reach it as
+// XMLParser::init_constructor(), or from the constructor's arguments) and a
+// one-line comment, and reach it as
 // m_internals->name in the parser, or in(p).name in XMLEventRoutines. Types
 // of its own go to a header of their own here in src/, as the held run and
 // the positions do. Nothing in include/ changes, nor the ABI baseline.
@@ -15,6 +16,7 @@
 #define DVEXPXML_XML_PARSER_INTERNALS_H
 
 #include "deferred_input.h"
+#include "input_transcoder.h"
 #include "xml_event_position.h"
 #include "xml_held_run.h"
 
@@ -43,6 +45,9 @@ struct Collection {
 }  // namespace dvexpxml::detail
 
 struct XMLParserInternals {
+    // `encoding`: the name given to the parser's constructor, or null.
+    explicit XMLParserInternals(const char* encoding) : transcoder(encoding) {}
+
     // Where the construct being delivered, and the one pending, began.
     dvexpxml::detail::EventPositions positions;
     // The construct being collected over several chunks, if any.
@@ -59,6 +64,8 @@ struct XMLParserInternals {
     bool engine_fed = false;
     // Pieces kept back while the engine holds a long unfinished token.
     dvexpxml::detail::DeferredInput deferred;
+    // Multibyte input converted to UTF-8 before the engine reads it.
+    dvexpxml::detail::InputTranscoder transcoder;
 };
 
 #endif  // DVEXPXML_XML_PARSER_INTERNALS_H

@@ -316,4 +316,158 @@ INSTANTIATE_TEST_SUITE_P(Iconv, UnreadableEncoding, ::testing::ValuesIn(kUnreada
                              return test_name(info.param.label);
                          });
 
+
+// --- Multibyte input converted before expat reads it.
+//
+// A multibyte document whose encoding is settled before its first byte
+// reaches expat is converted to UTF-8 first; one whose declaration is longer
+// than the parser looks ahead is read through expat's map, as is a
+// single-byte one. Both ways give the same events, errors and positions.
+
+namespace converted {
+
+// A declaration whose blanks before "?>" take it past the parser's look-ahead.
+std::string long_declaration(const char* declared) {
+    return "<?xml version=\"1.0\" encoding=\"" + std::string(declared) + "\"" +
+           std::string(1000, ' ') + "?>\r\n";
+}
+
+// The document around `bytes` (already in the encoding): in an attribute
+// value, text, a comment and a processing instruction.
+std::string body_around(const std::string& bytes) {
+    return "<r a='x" + bytes + "y'>\n ab" + bytes + "cd <!-- " + bytes + " -->\n<?pi " + bytes +
+           "?></r>\n";
+}
+
+// Events of `doc` without the first (the declaration, where they differ).
+std::vector<std::string> after_declaration(const std::string& doc, std::size_t piece) {
+    std::vector<std::string> events = events_of(doc, piece, 0);
+    if (!events.empty() && events.front().find("xmldecl") != std::string::npos) {
+        events.erase(events.begin());
+    }
+    return events;
+}
+
+struct AgreeCase {
+    const char* label;
+    const char* declared;  // the declared name, iconv's too
+    const char* utf8;      // the characters written into the document through iconv
+    bool readable;         // whether expat can take them
+};
+
+const AgreeCase kAgreeCases[] = {
+    {"Shift_JIS text", "Shift_JIS", "日本語ｶﾅ", true},
+    {"EUC-JP three-byte form", "EUC-JP", "丂", true},
+    {"UTF8 alias above the BMP", "UTF8", "\xF0\x9F\x98\x80", false},
+    {"UTF8 alias in the BMP", "UTF8", "\xE2\x82\xAC", true},
+    {"Shift_JISX0213 above the BMP", "SHIFT_JISX0213", "\xF0\xA0\x80\x8B", false},
+    {"Shift_JISX0213 two characters in one", "SHIFT_JISX0213", "\xE3\x81\x8B\xE3\x82\x9A", false},
+    {"EUC-JISX0213 above the BMP", "EUC-JISX0213", "\xF0\xA0\x80\x8B", false},
+    {"Big5-HKSCS two characters in one", "BIG5-HKSCS", "\xC3\x8A\xCC\x84", false},
+};
+
+void PrintTo(const AgreeCase& c, std::ostream* os) { print_label(c, os); }
+
+class ConvertedAndMapped : public ::testing::TestWithParam<AgreeCase> {};
+
+TEST_P(ConvertedAndMapped, GiveTheSameEventsAndErrors) {
+    const AgreeCase& c = GetParam();
+    const std::string bytes = encoded(c.utf8, c.declared);
+    const std::string body = body_around(bytes);
+    const std::string converted = declaration(c.declared) + body;
+    const std::string mapped = long_declaration(c.declared) + body;
+    const std::vector<std::string> expected = after_declaration(mapped, 0);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.back().rfind("error ", 0) == 0, !c.readable) << expected.back();
+    for (std::size_t piece : kPieces) {
+        EXPECT_EQ(after_declaration(converted, piece), expected) << "piece " << piece;
+        EXPECT_EQ(after_declaration(mapped, piece), expected) << "piece " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Iconv, ConvertedAndMapped, ::testing::ValuesIn(kAgreeCases),
+                         [](const ::testing::TestParamInfo<AgreeCase>& info) {
+                             return test_name(info.param.label);
+                         });
+
+// A declaration cut anywhere, also into one-byte pieces up to a cut, gives
+// the events of the whole document.
+TEST(IconvEncodings, DeclarationCutAnywhereGivesTheWholeDocumentsEvents) {
+    for (const char* declared : {"Shift_JIS", "EUC-KR", "windows-1251", "UTF-8"}) {
+        const char* words = std::strcmp(declared, "EUC-KR") == 0         ? "안녕 세계"
+                            : std::strcmp(declared, "windows-1251") == 0 ? "Привет мир"
+                                                                         : "日本語 テキスト";
+        const std::string doc = encoded(declaration(declared) + document_body(words), declared);
+        const std::vector<std::string> expected = events_of(doc, 0, 0);
+        const std::size_t end = declaration(declared).size() + 2;
+        for (std::size_t cut = 1; cut <= end; ++cut) {
+            Recorder one_cut;
+            one_cut.record_positions();
+            one_cut.feed_cut(doc, {cut});
+            EXPECT_EQ(one_cut.events, expected) << declared << ", cut at " << cut;
+            std::vector<std::size_t> bytewise;
+            for (std::size_t at = 1; at <= cut; ++at) bytewise.push_back(at);
+            Recorder small;
+            small.record_positions();
+            small.feed_cut(doc, bytewise);
+            EXPECT_EQ(small.events, expected) << declared << ", bytes up to " << cut;
+        }
+    }
+}
+
+// Empty pieces (null or not) before and within the declaration are no input.
+TEST(IconvEncodings, EmptyPiecesWhileTheEncodingIsSettledChangeNothing) {
+    const std::string doc = encoded(declaration("Shift_JIS") + document_body("日本語"), "SHIFT_JIS");
+    const std::vector<std::string> expected = events_of(doc, 0, 0);
+    Recorder recorder;
+    recorder.record_positions();
+    EXPECT_EQ(recorder.parse(nullptr, 0, 0), 1);
+    EXPECT_EQ(recorder.parse("", 0, 0), 1);
+    EXPECT_EQ(recorder.parse(doc.data(), 9, 0), 1);
+    EXPECT_EQ(recorder.parse(nullptr, 0, 0), 1);
+    recorder.feed(doc.substr(9));
+    EXPECT_EQ(recorder.events, expected);
+}
+
+struct OwnerCase {
+    const char* label;
+    const char* owner;     // the constructor's name, which the document is in
+    const char* declared;  // what its declaration says
+    const char* words;
+};
+
+// The name given to the constructor wins over the declared one, whichever
+// of the two would be converted.
+const OwnerCase kOwnerCases[] = {
+    {"Shift_JIS over EUC-JP", "Shift_JIS", "EUC-JP", "日本語 テキスト"},
+    {"Shift_JIS over UTF-8", "Shift_JIS", "UTF-8", "日本語 テキスト"},
+    {"windows-1251 over Shift_JIS", "windows-1251", "Shift_JIS", "Привет мир"},
+    {"UTF-8 over Big5", "UTF-8", "Big5", "中文 繁體"},
+    {"EUC-KR over windows-1251", "EUC-KR", "windows-1251", "안녕하세요 세계"},
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os) { print_label(c, os); }
+
+class OwnerOverDeclared : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(OwnerOverDeclared, ReadsTheDocumentInTheOwnersEncoding) {
+    const OwnerCase& c = GetParam();
+    const std::size_t width = std::max(std::strlen(c.owner), std::strlen(c.declared));
+    const std::string body = document_body(c.words);
+    const std::string doc = encoded(declaration(c.declared, width) + body, c.owner);
+    std::vector<std::string> expected = events_of(declaration("UTF-8", width) + body, 0, 0);
+    ASSERT_EQ(expected.back().rfind("error ", 0), std::string::npos) << expected.back();
+    expected.front() = std::string("1:0 xmldecl version 1.0 encoding ") + c.declared;
+    for (std::size_t piece : kPieces) {
+        EXPECT_EQ(events_of(doc, piece, 0, c.owner), expected) << "piece " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Iconv, OwnerOverDeclared, ::testing::ValuesIn(kOwnerCases),
+                         [](const ::testing::TestParamInfo<OwnerCase>& info) {
+                             return test_name(info.param.label);
+                         });
+
+}  // namespace converted
+
 }  // namespace

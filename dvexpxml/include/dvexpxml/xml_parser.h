@@ -248,6 +248,13 @@ private:
     // own, so it can change without changing this class's.
     XMLParserInternals* m_internals;
 
+    // parse() while the input's encoding is being settled or converted.
+    DVEXPXML_LOCAL int parse_transcoded(const char* piece, int length, int is_final);
+    // Passes settled input on to parse_input, converted when it must be.
+    DVEXPXML_LOCAL int feed_settled(const char* data, int length, int is_final);
+    // parse() for input as the engine reads it.
+    DVEXPXML_LOCAL int parse_input(const char* piece, int length, int is_final);
+
     // Feeds the deferred input and the piece to the engine, together when they fit one call.
     DVEXPXML_LOCAL int feed_deferred(const char* piece, int length, int is_final);
     // Feeds a piece to the engine after the bytes carried from the last one.
