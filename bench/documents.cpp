@@ -39,31 +39,82 @@ private:
     std::uint64_t m_state;
 };
 
-const char* const kWords[] = {
-    "the",      "of",      "and",      "a",         "to",       "in",      "is",      "you",
-    "that",     "it",      "he",       "was",       "for",      "on",      "are",     "as",
-    "with",     "his",     "they",     "at",        "be",       "this",    "have",    "from",
-    "river",    "morning", "document", "structure", "merge",    "compare", "version", "window",
-    "quietly",  "letter",  "harbour",  "analysis",  "between",  "several", "question","answer",
-    "parser",   "element", "attribute","character", "boundary", "stream",  "buffer",  "engine",
-    "caf\xc3\xa9", "na\xc3\xafve", "Gr\xc3\xb6\xc3\x9f" "e", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
-    "r\xc3\xa9sum\xc3\xa9", "\xc3\xa0", "stra\xc3\x9f" "e", "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82"};
+const char* const kWords[] = {"the",
+                              "of",
+                              "and",
+                              "a",
+                              "to",
+                              "in",
+                              "is",
+                              "you",
+                              "that",
+                              "it",
+                              "he",
+                              "was",
+                              "for",
+                              "on",
+                              "are",
+                              "as",
+                              "with",
+                              "his",
+                              "they",
+                              "at",
+                              "be",
+                              "this",
+                              "have",
+                              "from",
+                              "river",
+                              "morning",
+                              "document",
+                              "structure",
+                              "merge",
+                              "compare",
+                              "version",
+                              "window",
+                              "quietly",
+                              "letter",
+                              "harbour",
+                              "analysis",
+                              "between",
+                              "several",
+                              "question",
+                              "answer",
+                              "parser",
+                              "element",
+                              "attribute",
+                              "character",
+                              "boundary",
+                              "stream",
+                              "buffer",
+                              "engine",
+                              "caf\xc3\xa9",
+                              "na\xc3\xafve",
+                              "Gr\xc3\xb6\xc3\x9f"
+                              "e",
+                              "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+                              "r\xc3\xa9sum\xc3\xa9",
+                              "\xc3\xa0",
+                              "stra\xc3\x9f"
+                              "e",
+                              "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82"};
 const unsigned kWordCount = sizeof kWords / sizeof kWords[0];
 
 // The words of the script documents: Japanese (Shift_JIS can write every
 // one) and Russian (windows-1251 can).
 const char* const kJapaneseWords[] = {
-    "日本語", "東京", "文書", "構造", "比較", "統合", "版", "窓", "静かに", "手紙", "港", "分析",
-    "間", "いくつか", "質問", "答え", "解析器", "要素", "属性", "文字", "境界", "流れ", "エンジン",
-    "の", "は", "を", "に", "が", "と", "テキスト", "ファイル", "朝", "川", "です", "ました"};
+    "日本語", "東京", "文書",     "構造",     "比較",     "統合", "版",   "窓",     "静かに",
+    "手紙",   "港",   "分析",     "間",       "いくつか", "質問", "答え", "解析器", "要素",
+    "属性",   "文字", "境界",     "流れ",     "エンジン", "の",   "は",   "を",     "に",
+    "が",     "と",   "テキスト", "ファイル", "朝",       "川",   "です", "ました"};
 const char* const kRussianWords[] = {
-    "и", "в", "не", "на", "я", "что", "тот", "быть", "с", "он", "река", "утро", "документ",
-    "структура", "слияние", "сравнение", "версия", "окно", "тихо", "письмо", "гавань", "анализ",
-    "между", "несколько", "вопрос", "ответ", "разбор", "элемент", "атрибут", "символ", "граница",
-    "поток", "буфер", "ёлка"};
+    "и",       "в",         "не",        "на",     "я",     "что",      "тот",
+    "быть",    "с",         "он",        "река",   "утро",  "документ", "структура",
+    "слияние", "сравнение", "версия",    "окно",   "тихо",  "письмо",   "гавань",
+    "анализ",  "между",     "несколько", "вопрос", "ответ", "разбор",   "элемент",
+    "атрибут", "символ",    "граница",   "поток",  "буфер", "ёлка"};
 
-const char* const kReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#8212;",
-                                   "&#x20AC;"};
+const char* const kReferences[] = {"&amp;",  "&lt;",    "&gt;",    "&quot;",
+                                   "&apos;", "&#8212;", "&#x20AC;"};
 const unsigned kReferenceCount = sizeof kReferences / sizeof kReferences[0];
 
 // The document being written: kept whole in memory, or handed to a sink in
@@ -169,8 +220,8 @@ void append_prose_line(std::string& out, Rng& rng, const Vocabulary& words) {
 void write_prose(Writer& w, Rng& rng, const Vocabulary& words = kMixedWords,
                  const char* encoding = "UTF-8") {
     std::string& out = w.out();
-    out += std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
-           "\"?>\n<book lang=\"en\">\n";
+    out +=
+        std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\n<book lang=\"en\">\n";
     for (unsigned paragraph = 0; w.wants_more(); ++paragraph) {
         if (paragraph % 20 == 0) {
             out += "<h2>";
@@ -338,9 +389,12 @@ void append_product(std::string& out, Rng& rng, unsigned id, const Vocabulary& w
         out += "    <image src=\"" + word(rng, words) + ".png\" width=\"640\" height=\"480\"/>\n";
     }
     if (rng.one_in(8)) {
-        out += "    <script><![CDATA[\n      if (price < 10 && stock > 0) show(\"&sale;\");\n    ]]></script>\n";
+        out +=
+            "    <script><![CDATA[\n      if (price < 10 && stock > 0) show(\"&sale;\");\n    "
+            "]]></script>\n";
     }
-    out += "    <tags><tag>" + word(rng, words) + "</tag><tag>" + word(rng, words) + "</tag></tags>\n";
+    out +=
+        "    <tags><tag>" + word(rng, words) + "</tag><tag>" + word(rng, words) + "</tag></tags>\n";
     out += "  </product>\n";
 }
 
@@ -360,7 +414,8 @@ void write_mixed(Writer& w, Rng& rng, const Vocabulary& words = kMixedWords,
     for (unsigned id = 0; w.wants_more(); ++id) {
         if (rng.one_in(10)) append_comment(out, rng, words);
         if (rng.one_in(25)) {
-            out += "  <?audit user=\"" + word(rng, words) + "\" seq=\"" + std::to_string(id) + "\"?>\n";
+            out += "  <?audit user=\"" + word(rng, words) + "\" seq=\"" + std::to_string(id) +
+                   "\"?>\n";
         }
         append_product(out, rng, id, words);
         w.unit_done();
@@ -405,14 +460,30 @@ void write_long_tokens(Writer& w, Rng& rng, std::size_t bytes) {
 void write_shape(Shape shape, Writer& w, std::size_t bytes) {
     Rng rng(0x9E3779B97F4A7C15ULL + static_cast<unsigned>(shape));
     switch (shape) {
-        case Shape::Prose: write_prose(w, rng); break;
-        case Shape::Markup: write_markup(w, rng); break;
-        case Shape::CommentCdata: write_comment_cdata(w, rng); break;
-        case Shape::Doctype: write_doctype(w, rng); break;
-        case Shape::TextLf: write_text(w, rng, "\n"); break;
-        case Shape::TextCrlf: write_text(w, rng, "\r\n"); break;
-        case Shape::Mixed: write_mixed(w, rng); break;
-        case Shape::LongTokens: write_long_tokens(w, rng, bytes); break;
+        case Shape::Prose:
+            write_prose(w, rng);
+            break;
+        case Shape::Markup:
+            write_markup(w, rng);
+            break;
+        case Shape::CommentCdata:
+            write_comment_cdata(w, rng);
+            break;
+        case Shape::Doctype:
+            write_doctype(w, rng);
+            break;
+        case Shape::TextLf:
+            write_text(w, rng, "\n");
+            break;
+        case Shape::TextCrlf:
+            write_text(w, rng, "\r\n");
+            break;
+        case Shape::Mixed:
+            write_mixed(w, rng);
+            break;
+        case Shape::LongTokens:
+            write_long_tokens(w, rng, bytes);
+            break;
     }
     w.finish();
 }
@@ -421,14 +492,22 @@ void write_shape(Shape shape, Writer& w, std::size_t bytes) {
 
 const char* shape_name(Shape shape) {
     switch (shape) {
-        case Shape::Prose: return "prose";
-        case Shape::Markup: return "markup";
-        case Shape::CommentCdata: return "comment_cdata";
-        case Shape::Doctype: return "doctype";
-        case Shape::TextLf: return "text_lf";
-        case Shape::TextCrlf: return "text_crlf";
-        case Shape::Mixed: return "mixed";
-        case Shape::LongTokens: return "long_tokens";
+        case Shape::Prose:
+            return "prose";
+        case Shape::Markup:
+            return "markup";
+        case Shape::CommentCdata:
+            return "comment_cdata";
+        case Shape::Doctype:
+            return "doctype";
+        case Shape::TextLf:
+            return "text_lf";
+        case Shape::TextCrlf:
+            return "text_crlf";
+        case Shape::Mixed:
+            return "mixed";
+        case Shape::LongTokens:
+            return "long_tokens";
     }
     return "?";
 }

@@ -15,14 +15,14 @@ namespace bench {
 
 // The shapes; each stresses a different path of a lexical parser.
 enum class Shape {
-    Prose,        // paragraphs of text with references, inline markup and line breaks
-    Markup,       // many small elements with 3 to 6 attributes each
-    CommentCdata, // mostly comments and CDATA sections
-    Doctype,      // nearly all of it one DOCTYPE internal subset
-    TextLf,       // one huge multi-line text node, LF line ends
-    TextCrlf,     // the same with CR LF line ends
-    Mixed,        // a realistic mix of everything above
-    LongTokens    // long comments, attribute values, PIs, an entity value, CDATA, texts
+    Prose,         // paragraphs of text with references, inline markup and line breaks
+    Markup,        // many small elements with 3 to 6 attributes each
+    CommentCdata,  // mostly comments and CDATA sections
+    Doctype,       // nearly all of it one DOCTYPE internal subset
+    TextLf,        // one huge multi-line text node, LF line ends
+    TextCrlf,      // the same with CR LF line ends
+    Mixed,         // a realistic mix of everything above
+    LongTokens     // long comments, attribute values, PIs, an entity value, CDATA, texts
 };
 
 // Every shape, in the order the reports list them.

@@ -1,6 +1,6 @@
 // libxml2 for reference: the push parser with SAX2 callbacks doing nothing.
-#include <libxml/parser.h>
 #include <libxml/SAX2.h>
+#include <libxml/parser.h>
 
 #include "engines.h"
 
@@ -8,8 +8,8 @@ namespace bench {
 
 namespace {
 
-void on_start(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
-              int, const xmlChar**) {}
+void on_start(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+              const xmlChar**) {}
 void on_end(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
 void on_text(void*, const xmlChar*, int) {}
 void on_comment(void*, const xmlChar*) {}

@@ -10,7 +10,8 @@ namespace {
 
 int usage() {
     std::fputs("usage: make_document SHAPE MIB\nshapes:", stderr);
-    for (bench::Shape shape : bench::kAllShapes) std::fprintf(stderr, " %s", bench::shape_name(shape));
+    for (bench::Shape shape : bench::kAllShapes)
+        std::fprintf(stderr, " %s", bench::shape_name(shape));
     std::fputs("\n", stderr);
     return 2;
 }
@@ -25,13 +26,12 @@ int main(int argc, char** argv) {
     if (end == argv[2] || *end != '\0' || mebibytes == 0) return usage();
 
     bool written = true;
-    bench::write_document(shape, static_cast<std::size_t>(mebibytes) << 20,
-                          [&written](const std::string& piece) {
-                              if (written) {
-                                  written = std::fwrite(piece.data(), 1, piece.size(), stdout) ==
-                                            piece.size();
-                              }
-                          });
+    bench::write_document(
+        shape, static_cast<std::size_t>(mebibytes) << 20, [&written](const std::string& piece) {
+            if (written) {
+                written = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+            }
+        });
     if (std::fflush(stdout) != 0 || !written) {
         std::perror("make_document");
         return 1;

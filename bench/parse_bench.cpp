@@ -139,8 +139,8 @@ void register_script_cases(const char* group, std::size_t bytes, const std::stri
                                        "_" + bench::shape_name(shape) + "/" + size + "/" +
                                        engine.name + (encoded ? "_iconv" : "_utf8");
                     auto* registered =
-                        benchmark::RegisterBenchmark(name.c_str(), run_script_case, c, shape,
-                                                     bytes, encoded, engine)
+                        benchmark::RegisterBenchmark(name.c_str(), run_script_case, c, shape, bytes,
+                                                     encoded, engine)
                             ->Unit(benchmark::kMillisecond);
                     if (once) registered->Iterations(1);
                 }

@@ -41,8 +41,7 @@ inline void* obtain_zeroed(unsigned count, unsigned element_size, unsigned& capa
 // The exact-fit rule: room for needed + 1 elements, reallocated only when the
 // block has less. Inline, so that the common case (room enough) costs one
 // comparison and no call.
-inline void* ensure_room(void* block, unsigned& capacity, unsigned element_size,
-                         unsigned needed) {
+inline void* ensure_room(void* block, unsigned& capacity, unsigned element_size, unsigned needed) {
     // A room that no capacity or byte size can count would wrap into a small
     // block; it is treated like a refused allocation instead.
     if (needed == UINT_MAX) out_of_memory();
@@ -58,8 +57,8 @@ inline void* ensure_room(void* block, unsigned& capacity, unsigned element_size,
 // ensure_room for a typed block.
 template <typename T>
 T* ensure_room(T* block, unsigned& capacity, unsigned needed) {
-    return static_cast<T*>(ensure_room(const_cast<void*>(static_cast<const void*>(block)),
-                                       capacity, sizeof(T), needed));
+    return static_cast<T*>(ensure_room(const_cast<void*>(static_cast<const void*>(block)), capacity,
+                                       sizeof(T), needed));
 }
 
 // The rule for a text that is appended to: room for needed + 1 bytes, and a

@@ -455,8 +455,7 @@ void XMLEventRoutines::end_tag(XMLParser& p, const char* name) {
 
 // --- Processing instructions.
 
-void XMLEventRoutines::processing_instruction(XMLParser& p, const char* target,
-                                              const char* data) {
+void XMLEventRoutines::processing_instruction(XMLParser& p, const char* target, const char* data) {
     p.settle_run();
     switch (p.m_state) {
         case XMLParser::STATE_CHAR:

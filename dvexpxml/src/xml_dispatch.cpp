@@ -70,7 +70,8 @@ inline void XMLEventRoutines::default_chunk(XMLParser& p, const char* chunk, int
 // append it to the pending text: one more piece of character data, of a
 // CDATA section that it does not close, or of the DOCTYPE declaration that
 // neither opens a literal or a marker nor moves the state.
-inline bool XMLEventRoutines::only_lengthens_run(const XMLParser& p, const char* chunk, int length) {
+inline bool XMLEventRoutines::only_lengthens_run(const XMLParser& p, const char* chunk,
+                                                 int length) {
     if (in(p).collect.active()) return false;
     char quote = 0;
     switch (p.m_state) {
@@ -98,7 +99,8 @@ inline bool XMLEventRoutines::only_lengthens_run(const XMLParser& p, const char*
 // opening no marker. Handling it leaves an empty pending text, which needs
 // no growth when the block has room for the chunk, and changes nothing else.
 // Indentation between tags is the commonest such chunk.
-inline bool XMLEventRoutines::is_dropped_whitespace(const XMLParser& p, const char* chunk, int length) {
+inline bool XMLEventRoutines::is_dropped_whitespace(const XMLParser& p, const char* chunk,
+                                                    int length) {
     if (p.m_state != XMLParser::STATE_NEUTRAL && p.m_state != XMLParser::STATE_START) return false;
     if (p.m_preserve_white || in(p).collect.active() || !in(p).run.empty()) return false;
     if (length < 0 || p.m_buf_size <= static_cast<unsigned>(length)) return false;

@@ -17,9 +17,7 @@ public:
     // Whether no bytes are held.
     bool empty() const { return m_length == 0; }
     // Whether the chunk follows the held bytes directly in the input buffer.
-    bool continues(const char* chunk) const {
-        return m_length > 0 && chunk == m_text + m_length;
-    }
+    bool continues(const char* chunk) const { return m_length > 0 && chunk == m_text + m_length; }
     // Adds the `length` bytes that follow the held ones (see continues()).
     void lengthen(int length) { m_length += length; }
     // Holds `length` bytes at `text` instead of what was held (nothing, settled).

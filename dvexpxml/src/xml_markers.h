@@ -19,9 +19,9 @@ extern const char kCdataEnd[4];         // "]]>"
 extern const char kCommentBegin[5];     // "<!--"
 extern const char kCommentEnd[4];       // "-->"
 // The element detectors' markers, not exported.
-extern const char kElementBegin[2];     // "<"
-extern const char kElementEnd[3];       // "</"
-extern const char kDocElemBegin[3];     // "<!"
+extern const char kElementBegin[2];  // "<"
+extern const char kElementEnd[3];    // "</"
+extern const char kDocElemBegin[3];  // "<!"
 
 // Length of a marker text, its NUL not counted.
 template <int N>

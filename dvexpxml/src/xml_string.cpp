@@ -81,8 +81,8 @@ void write_visible(BoundedWriter& out, const char* text, std::size_t count) {
 }
 
 // Writes "<open>name", the attributes (" n=\"v\"", then ", n=\"v\"") and `close`.
-void write_tag(BoundedWriter& out, const char* open, const char* name,
-               const char** attribs, const char* close) {
+void write_tag(BoundedWriter& out, const char* open, const char* name, const char** attribs,
+               const char* close) {
     out.append(open);
     out.append(name);
     for (const char** pair = attribs; pair[0] != nullptr; pair += 2) {

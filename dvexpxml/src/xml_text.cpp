@@ -253,11 +253,13 @@ int XMLParser::is_xmldecl_begin(const char* text, int length) {
 }
 
 int XMLParser::is_element_begin(const char* text) {
-    if (std::strstr(two_byte_window(m_scratch, m_scratch_size, text), dvexpxml::detail::kDocElemBegin)) return 0;
+    if (std::strstr(two_byte_window(m_scratch, m_scratch_size, text),
+                    dvexpxml::detail::kDocElemBegin))
+        return 0;
     return tcsnstr(text, dvexpxml::detail::kElementBegin, 1) != nullptr;
 }
 
 int XMLParser::is_element_end(const char* text) {
-    return std::strstr(two_byte_window(m_scratch, m_scratch_size, text), dvexpxml::detail::kElementEnd) !=
-           nullptr;
+    return std::strstr(two_byte_window(m_scratch, m_scratch_size, text),
+                       dvexpxml::detail::kElementEnd) != nullptr;
 }

@@ -17,9 +17,7 @@ public:
     void handle_start_element(void*, const char* name, const char** attribs) override {
         m_tags += m_render.fmtstart(name, attribs);
     }
-    void handle_end_element(void*, const char* name) override {
-        m_tags += m_render.fmtend(name);
-    }
+    void handle_end_element(void*, const char* name) override { m_tags += m_render.fmtend(name); }
 
     const std::string& tags() const { return m_tags; }
 

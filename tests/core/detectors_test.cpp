@@ -17,13 +17,11 @@ TEST(Tcsnstr, FindsOnlyMarkersWhollyWithinTheLengthAndBeforeANul) {
         int offset;  // -1: not found
     };
     const Case cases[] = {
-        {"ab<!--cd", "<!--", 8, 2},
-        {"ab<!--cd", "<!--", 6, 2},   // ends exactly at the limit
-        {"ab<!--cd", "<!--", 5, -1},  // starts inside, ends after it
-        {"a\0<!--"s, "<!--", 6, -1},  // a NUL ends the text searched
-        {"[x", "[", 1, 0},            // length 1 tests the first byte alone
-        {"x[", "[", 1, -1},
-        {"abc", "b", 0, -1},
+        {"ab<!--cd", "<!--", 8, 2},  {"ab<!--cd", "<!--", 6, 2},  // ends exactly at the limit
+        {"ab<!--cd", "<!--", 5, -1},                              // starts inside, ends after it
+        {"a\0<!--"s, "<!--", 6, -1},                              // a NUL ends the text searched
+        {"[x", "[", 1, 0},  // length 1 tests the first byte alone
+        {"x[", "[", 1, -1},          {"abc", "b", 0, -1},
     };
     for (const Case& c : cases) {
         Probe p;

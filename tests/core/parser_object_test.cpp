@@ -26,7 +26,9 @@ public:
     void handle_end_element(void* u, const char* name) override {
         note(u, std::string("end ") + name);
     }
-    void handle_character_data(void* u, const char* t) override { note(u, std::string("char ") + t); }
+    void handle_character_data(void* u, const char* t) override {
+        note(u, std::string("char ") + t);
+    }
     void handle_comment(void* u, const char* t) override { note(u, std::string("comment ") + t); }
     void handle_default(void* u, const char* t) override { note(u, std::string("default ") + t); }
     void handle_start_root(void* u) override { note(u, "start_root"); }

@@ -133,13 +133,15 @@ TEST(WhitespaceTrims, RemoveOnlyTheFourWhitespaceBytesAtTheirEnd) {
         {LEADING, "\r\n  ", ""},
         {LEADING, "", ""},
         {LEADING, "ab  ", "ab  "},
-        {LEADING, " \v\fa", "\v\fa"},  // only CR, LF, TAB, SPACE are whitespace
-        {LEADING, " \0 a"s, "\0 a"s},   // NUL ends the span
+        // Only CR, LF, TAB and SPACE are whitespace; a NUL ends the span.
+        {LEADING, " \v\fa", "\v\fa"},
+        {LEADING, " \0 a"s, "\0 a"s},
         {TRAILING, "ab \r\n", "ab"},
         {TRAILING, " \t\r\n", ""},
         {TRAILING, "", ""},
         {TRAILING, "  ab", "  ab"},
-        {TRAILING, "a\0 "s, "a\0"s},  // walks back from the length, not the first NUL
+        // The trailing trim walks back from the length, not from the first NUL.
+        {TRAILING, "a\0 "s, "a\0"s},
     };
     for (const Case& c : cases) {
         Probe p;

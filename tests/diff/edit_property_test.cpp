@@ -237,8 +237,8 @@ TEST(DiffEdits, JsonlChangesTurnTheFirstStreamIntoTheSecond) {
         std::vector<std::string> events = event_stream(dir, dir.at("old.xml"));
         std::size_t changed = apply_changes(changes, events);
         ASSERT_EQ(events, event_stream(dir, dir.at("new.xml"))) << "round " << round << "\n"
-                                                                  << old_text << "\n"
-                                                                  << new_text;
+                                                                << old_text << "\n"
+                                                                << new_text;
         EXPECT_EQ(status, old_text == new_text || changes.empty() ? 0 : 1);
         EXPECT_LE(changed, most) << "round " << round;
     }

@@ -2,9 +2,9 @@
 // ISO-8859-1 input to UTF-8 in pieces of at most 1024 bytes, so a long token
 // reaches the default callback as several chunks; the events must still be
 // those of the same document in UTF-8.
-#include "recorder.h"
-
 #include <gtest/gtest.h>
+
+#include "recorder.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ std::vector<unsigned> code_points(const std::string& utf8) {
         unsigned char lead = static_cast<unsigned char>(utf8[i]);
         int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : 2;
         unsigned cp = extra == 0 ? lead : extra == 1 ? lead & 0x1Fu : lead & 0x0Fu;
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
@@ -80,8 +81,8 @@ std::vector<std::string> long_doc_events(const std::string& decl) {
     const std::string pad = normalised(padded_text(kLong));
     const std::string cdata = pad.substr(0, pad.find_last_not_of(" \t\n") + 1);
     return {"xmldecl version 1.0 encoding " + decl,
-            "doctype <!DOCTYPE r SYSTEM \"" + pad + "\" [\n<!--" + pad + "-->\n<!ENTITY e '" +
-                pad + "'>\n]>",
+            "doctype <!DOCTYPE r SYSTEM \"" + pad + "\" [\n<!--" + pad + "-->\n<!ENTITY e '" + pad +
+                "'>\n]>",
             "comment " + pad,
             "start r a=1",
             "comment " + pad,
@@ -94,8 +95,8 @@ struct EncodingCase {
     const char* name;
     Form form;
     bool bom;
-    const char* declared;      // encoding the document declares
-    const char* owner_names;   // encoding handed to the constructor, or null
+    const char* declared;     // encoding the document declares
+    const char* owner_names;  // encoding handed to the constructor, or null
 };
 
 const EncodingCase kEncodings[] = {
@@ -123,11 +124,13 @@ TEST(LongConstructs, ConvertedEncodingsGiveTheEventsOfUTF8) {
             for (int keep_white : {0, 1}) {
                 Recorder utf8(keep_white), converted(keep_white, c.owner_names);
                 utf8.feed(long_doc("UTF-8"));
-                ASSERT_EQ(converted.feed(doc, piece), 1) << c.name << ": " << converted.events.back();
+                ASSERT_EQ(converted.feed(doc, piece), 1)
+                    << c.name << ": " << converted.events.back();
                 std::vector<std::string> expected = utf8.events;
                 expected.front() = "xmldecl version 1.0 encoding " + std::string(c.declared);
                 ASSERT_TRUE(converted.events == expected)
-                    << first_difference(converted.events, expected) << "\n" << c.name << ", piece " << piece << ", keep_white " << keep_white;
+                    << first_difference(converted.events, expected) << "\n"
+                    << c.name << ", piece " << piece << ", keep_white " << keep_white;
             }
         }
     }
@@ -151,7 +154,8 @@ std::string text_opening_pieces_with(const std::vector<std::string>& markers, st
 void expect_chunks_open_with(const Recorder& r, const std::vector<std::string>& markers) {
     for (const std::string& marker : markers) {
         bool found = false;
-        for (const std::string& chunk : r.chunks) found = found || chunk.compare(0, marker.size(), marker) == 0;
+        for (const std::string& chunk : r.chunks)
+            found = found || chunk.compare(0, marker.size(), marker) == 0;
         EXPECT_TRUE(found) << "no conversion piece opens with " << marker;
     }
 }
@@ -166,8 +170,8 @@ TEST(LongConstructs, ContinuationPiecesInsideLiteralsAndCommentsMoveNoState) {
     const std::string doc = declaration + "<r><!--" + top + "--></r>";
     Recorder r(0, nullptr, true);
     ASSERT_EQ(r.feed(encode(doc, Form::utf16le, true)), 1) << r.events.back();
-    const std::vector<std::string> expected = {"doctype " + declaration, "start r", "comment " + top,
-                                               "end r"};
+    const std::vector<std::string> expected = {"doctype " + declaration, "start r",
+                                               "comment " + top, "end r"};
     EXPECT_TRUE(r.events == expected) << first_difference(r.events, expected);
     expect_chunks_open_with(r, {"[", "]", ">", "<?xml", "<![CDATA[", "<!--", "<!DOCTYPE", "]]>"});
 }
@@ -180,7 +184,8 @@ TEST(LongConstructs, CommentEndSplitAcrossPieces) {
         Recorder r(0, nullptr, true);
         ASSERT_EQ(r.feed(encode("<r><!--" + text + "--></r>", Form::utf16le, true)), 1);
         const std::vector<std::string> expected = {"start r", "comment " + text, "end r"};
-        EXPECT_TRUE(r.events == expected) << first_difference(r.events, expected) << " tail " << tail;
+        EXPECT_TRUE(r.events == expected)
+            << first_difference(r.events, expected) << " tail " << tail;
         EXPECT_EQ(std::count(r.chunks.begin(), r.chunks.end(), tail), 1) << tail;
     }
 }

@@ -27,8 +27,9 @@ bool iconv_convert(const std::string& text, const char* from, const char* to, st
     std::size_t in_left = input.size();
     char* to_at = out.data();
     std::size_t out_left = out.size();
-    bool ok = iconv(descriptor, &in, &in_left, &to_at, &out_left) != static_cast<std::size_t>(-1) &&
-              iconv(descriptor, nullptr, nullptr, &to_at, &out_left) != static_cast<std::size_t>(-1);
+    bool ok =
+        iconv(descriptor, &in, &in_left, &to_at, &out_left) != static_cast<std::size_t>(-1) &&
+        iconv(descriptor, nullptr, nullptr, &to_at, &out_left) != static_cast<std::size_t>(-1);
     iconv_close(descriptor);
     out.resize(out.size() - out_left);
     return ok;
@@ -116,12 +117,13 @@ const EncodedCase kEncodedCases[] = {
 std::string document_body(const std::string& words) {
     const std::string name = words.substr(0, words.find(' '));
     std::string long_text;
-    while (long_text.size() < 3000) long_text += words + " " + std::to_string(long_text.size()) + "\n";
+    while (long_text.size() < 3000)
+        long_text += words + " " + std::to_string(long_text.size()) + "\n";
     return "<!DOCTYPE " + name + " [\n<!ENTITY e \"" + words + "\">\n<!-- " + words +
            " -->\n]>\n<!-- " + long_text + " -->\n<" + name + " " + name + "=\"" + words +
-           "\" b='x &#x41; " + words + "'>\r\n  " + words + " &e; &amp;\r\n  <![CDATA[" +
-           words + " <x>]]>\n  <?pi " + words + "?>\n  <" + name + ">" + long_text + "</" +
-           name + ">\n</" + name + ">\n";
+           "\" b='x &#x41; " + words + "'>\r\n  " + words + " &e; &amp;\r\n  <![CDATA[" + words +
+           " <x>]]>\n  <?pi " + words + "?>\n  <" + name + ">" + long_text + "</" + name + ">\n</" +
+           name + ">\n";
 }
 
 // The declaration's line, ended by CR LF, with blanks before "?>" up to
@@ -147,12 +149,12 @@ TEST_P(EncodedDocument, GivesTheEventsAndPositionsOfItsUTF8Form) {
     for (int keep_white : {0, 1}) {
         std::vector<std::string> expected = events_of(utf8, 0, keep_white);
         ASSERT_EQ(expected.back().rfind("error ", 0), std::string::npos) << expected.back();
-        if (c.declared) expected.front() = std::string("1:0 xmldecl version 1.0 encoding ") + c.declared;
+        if (c.declared)
+            expected.front() = std::string("1:0 xmldecl version 1.0 encoding ") + c.declared;
         for (std::size_t piece : kPieces) {
             const std::vector<std::string> events = events_of(doc, piece, keep_white, c.owner);
-            EXPECT_TRUE(events == expected)
-                << first_difference(events, expected) << "\npiece " << piece << ", keep_white "
-                << keep_white;
+            EXPECT_TRUE(events == expected) << first_difference(events, expected) << "\npiece "
+                                            << piece << ", keep_white " << keep_white;
         }
     }
 }
@@ -167,10 +169,10 @@ INSTANTIATE_TEST_SUITE_P(Iconv, EncodedDocument, ::testing::ValuesIn(kEncodedCas
 TEST(IconvEncodings, ParsersInterleavedKeepTheirOwnEncodings) {
     const EncodedCase japanese = {"", "SHIFT_JIS", "Shift_JIS", nullptr, "日本語 テキスト"};
     const EncodedCase russian = {"", "WINDOWS-1251", "windows-1251", nullptr, "Привет мир"};
-    const std::string doc_a = encoded(declaration(japanese.declared) + document_body(japanese.words),
-                                      japanese.encoding);
-    const std::string doc_b = encoded(declaration(russian.declared) + document_body(russian.words),
-                                      russian.encoding);
+    const std::string doc_a =
+        encoded(declaration(japanese.declared) + document_body(japanese.words), japanese.encoding);
+    const std::string doc_b =
+        encoded(declaration(russian.declared) + document_body(russian.words), russian.encoding);
     Recorder a, b;
     for (std::size_t at = 0; at < doc_a.size() || at < doc_b.size(); at += 5) {
         if (at < doc_a.size()) {
@@ -232,8 +234,9 @@ TEST_P(InvalidSequence, IsAnErrorAtItsPositionLikeBadUTF8) {
     for (const auto& place : kPlaces) {
         const std::string head = std::string("<?xml version='1.0' encoding='") + c.encoding +
                                  "'?>\n<!-- x -->\n" + place[0];
-        const std::string utf8 = std::string("<?xml version='1.0' encoding='UTF-8'?>\n<!-- x -->\n") +
-                                 place[0] + "\xE6\x20" + place[1];
+        const std::string utf8 =
+            std::string("<?xml version='1.0' encoding='UTF-8'?>\n<!-- x -->\n") + place[0] +
+            "\xE6\x20" + place[1];
         const std::vector<std::string> expected = events_of(utf8, 0, 0);
         ASSERT_EQ(expected.back().rfind("error ", 0), 0u) << expected.back();
         for (std::size_t piece : kPieces) {
@@ -254,12 +257,14 @@ INSTANTIATE_TEST_SUITE_P(Iconv, InvalidSequence, ::testing::ValuesIn(kInvalidCas
 TEST(IconvEncodings, SequenceCutByTheEndIsAnErrorWhereItBegins) {
     const std::string utf8 = "<?xml version='1.0' encoding='UTF-8'?>\n<r>ab\xE6";
     const std::vector<std::string> expected = events_of(utf8, 0, 0);
-    const char* const kCut[][2] = {
-        {"Shift_JIS", "\x88"}, {"EUC-JP", "\xB0"}, {"EUC-JP", "\x8F\xB0"}, {"GBK", "\xB0"},
-        {"Big5", "\xB0"}};
+    const char* const kCut[][2] = {{"Shift_JIS", "\x88"},
+                                   {"EUC-JP", "\xB0"},
+                                   {"EUC-JP", "\x8F\xB0"},
+                                   {"GBK", "\xB0"},
+                                   {"Big5", "\xB0"}};
     for (const auto& cut : kCut) {
-        const std::string doc = std::string("<?xml version='1.0' encoding='") + cut[0] +
-                                "'?>\n<r>ab" + cut[1];
+        const std::string doc =
+            std::string("<?xml version='1.0' encoding='") + cut[0] + "'?>\n<r>ab" + cut[1];
         for (std::size_t piece : kPieces) {
             const std::vector<std::string> events = events_of(doc, piece, 0);
             EXPECT_EQ(events.back(), expected.back()) << cut[0] << ", piece " << piece;
@@ -287,7 +292,8 @@ const UnreadableCase kUnreadableCases[] = {
     {"EBCDIC named by the owner", "IBM037", true},
     {"iconv option suffix", "WINDOWS-1252//IGNORE", true},
     {"name iconv does not know", "x-no-such-encoding", false},
-    {"very long name", "Shift_JIS-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", false},
+    {"very long name", "Shift_JIS-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+     false},
 };
 
 void PrintTo(const UnreadableCase& c, std::ostream* os) { print_label(c, os); }
@@ -296,9 +302,9 @@ class UnreadableEncoding : public ::testing::TestWithParam<UnreadableCase> {};
 
 TEST_P(UnreadableEncoding, IsAnUnknownEncodingAtTheDeclaration) {
     const UnreadableCase& c = GetParam();
-    const std::string doc = c.by_owner ? std::string("<r/>")
-                                       : std::string("<?xml version=\"1.0\" encoding=\"") + c.name +
-                                             "\"?>\n<r/>";
+    const std::string doc =
+        c.by_owner ? std::string("<r/>")
+                   : std::string("<?xml version=\"1.0\" encoding=\"") + c.name + "\"?>\n<r/>";
     const std::string where = c.by_owner ? "1:0" : "1:30";
     Recorder probe;
     const std::string expected =
@@ -315,7 +321,6 @@ INSTANTIATE_TEST_SUITE_P(Iconv, UnreadableEncoding, ::testing::ValuesIn(kUnreada
                          [](const ::testing::TestParamInfo<UnreadableCase>& info) {
                              return test_name(info.param.label);
                          });
-
 
 // --- Multibyte input converted before expat reads it.
 //
@@ -417,7 +422,8 @@ TEST(IconvEncodings, DeclarationCutAnywhereGivesTheWholeDocumentsEvents) {
 
 // Empty pieces (null or not) before and within the declaration are no input.
 TEST(IconvEncodings, EmptyPiecesWhileTheEncodingIsSettledChangeNothing) {
-    const std::string doc = encoded(declaration("Shift_JIS") + document_body("日本語"), "SHIFT_JIS");
+    const std::string doc =
+        encoded(declaration("Shift_JIS") + document_body("日本語"), "SHIFT_JIS");
     const std::vector<std::string> expected = events_of(doc, 0, 0);
     Recorder recorder;
     recorder.record_positions();

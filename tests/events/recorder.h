@@ -63,14 +63,25 @@ public:
 
     void handle_start_element(void*, const char* name, const char** attribs) override {
         std::string line = std::string("start ") + name;
-        for (const char** a = attribs; *a != nullptr; a += 2) line += ' ' + std::string(a[0]) + '=' + a[1];
+        for (const char** a = attribs; *a != nullptr; a += 2)
+            line += ' ' + std::string(a[0]) + '=' + a[1];
         record(line);
     }
-    void handle_end_element(void*, const char* name) override { record(std::string("end ") + name); }
-    void handle_character_data(void*, const char* text) override { record(std::string("char ") + text); }
-    void handle_cdata_section(void*, const char* text) override { record(std::string("cdata ") + text); }
-    void handle_doctype(void*, const char* text) override { record(std::string("doctype ") + text); }
-    void handle_comment(void*, const char* text) override { record(std::string("comment ") + text); }
+    void handle_end_element(void*, const char* name) override {
+        record(std::string("end ") + name);
+    }
+    void handle_character_data(void*, const char* text) override {
+        record(std::string("char ") + text);
+    }
+    void handle_cdata_section(void*, const char* text) override {
+        record(std::string("cdata ") + text);
+    }
+    void handle_doctype(void*, const char* text) override {
+        record(std::string("doctype ") + text);
+    }
+    void handle_comment(void*, const char* text) override {
+        record(std::string("comment ") + text);
+    }
     void handle_xmldecl(void*, const char** tokens) override {
         std::string line = "xmldecl";
         for (const char** t = tokens; *t != nullptr; ++t) line += ' ' + std::string(*t);
@@ -120,10 +131,12 @@ inline std::string first_difference(const std::vector<std::string>& actual,
     for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
         if (actual[i] == expected[i]) continue;
         std::size_t at = 0;
-        while (at < actual[i].size() && at < expected[i].size() && actual[i][at] == expected[i][at]) ++at;
+        while (at < actual[i].size() && at < expected[i].size() && actual[i][at] == expected[i][at])
+            ++at;
         return "event " + std::to_string(i) + " differs at byte " + std::to_string(at) + " of " +
-               std::to_string(actual[i].size()) + " (expected " + std::to_string(expected[i].size()) +
-               "): got [" + excerpt(actual[i], at) + "], expected [" + excerpt(expected[i], at) + "]";
+               std::to_string(actual[i].size()) + " (expected " +
+               std::to_string(expected[i].size()) + "): got [" + excerpt(actual[i], at) +
+               "], expected [" + excerpt(expected[i], at) + "]";
     }
     if (actual.size() == expected.size()) return "no difference";
     return std::to_string(actual.size()) + " events, expected " + std::to_string(expected.size());

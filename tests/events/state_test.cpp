@@ -1,8 +1,8 @@
 // What a derived class sees of the machine itself: the state during each
 // handler call, the state left behind, and the line-end style last met.
-#include "recorder.h"
-
 #include <gtest/gtest.h>
+
+#include "recorder.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ struct StateCase {
 
 std::vector<std::string> with_states(const Recorder& r) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < r.events.size(); ++i) out.push_back(r.events[i] + " @" + r.states[i]);
+    for (std::size_t i = 0; i < r.events.size(); ++i)
+        out.push_back(r.events[i] + " @" + r.states[i]);
     return out;
 }
 
@@ -22,11 +23,14 @@ std::vector<std::string> with_states(const Recorder& r) {
 // a processing instruction after text sees NEUTRAL, one after a start tag START.
 const StateCase kStateCases[] = {
     {"<a>t</a>", {"start a @START", "char t @CHAR", "end a @CHAR"}, XMLParser::STATE_NEUTRAL},
-    {"<a><b/></a>", {"start a @START", "start b @START", "end b @START", "end a @NEUTRAL"},
+    {"<a><b/></a>",
+     {"start a @START", "start b @START", "end b @START", "end a @NEUTRAL"},
      XMLParser::STATE_NEUTRAL},
-    {"<a>t<?p d?></a>", {"start a @START", "char t @CHAR", "pi p d @NEUTRAL", "end a @NEUTRAL"},
+    {"<a>t<?p d?></a>",
+     {"start a @START", "char t @CHAR", "pi p d @NEUTRAL", "end a @NEUTRAL"},
      XMLParser::STATE_NEUTRAL},
-    {"<a><?p d?></a>", {"start a @START", "pi p d @START", "end a @START"},
+    {"<a><?p d?></a>",
+     {"start a @START", "pi p d @START", "end a @START"},
      XMLParser::STATE_NEUTRAL},
     {"<a>t<b>u</b></a>",
      {"start a @START", "char t @CHAR", "start b @START", "char u @CHAR", "end b @CHAR",

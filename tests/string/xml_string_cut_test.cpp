@@ -34,8 +34,8 @@ struct CutCase {
 };
 
 const CutCase cut_cases[] = {
-    {"fmtstart_long_name", 16, [](XMLString& s) { return s.fmtstart(long_name.c_str(), no_attribs); },
-     "<" + long_name + ">"},
+    {"fmtstart_long_name", 16,
+     [](XMLString& s) { return s.fmtstart(long_name.c_str(), no_attribs); }, "<" + long_name + ">"},
     {"fmtstart_close_bracket_cut", 4, [](XMLString& s) { return s.fmtstart("abc", no_attribs); },
      "<abc>"},
     {"fmtstart_attrib_longer_than_4096", 4096,
@@ -50,16 +50,16 @@ const CutCase cut_cases[] = {
      "</" + long_name + ">"},
     {"fmtcdata_long_text", 32, [](XMLString& s) { return s.fmtcdata(text_5000.c_str()); },
      "<![CDATA[" + text_5000 + "]]>"},
-    {"xmlformat_cut_between_codes", 64, [](XMLString& s) { return s.xmlformat(blanks_1000.c_str()); },
-     repeat("#20", 1000)},
+    {"xmlformat_cut_between_codes", 64,
+     [](XMLString& s) { return s.xmlformat(blanks_1000.c_str()); }, repeat("#20", 1000)},
     {"xmlformat_cut_inside_code", 65, [](XMLString& s) { return s.xmlformat(blanks_1000.c_str()); },
      repeat("#20", 1000)},
     {"xmlformat_count_long_text", 65,
      [](XMLString& s) { return s.xmlformat(blanks_1000.c_str(), 1000); }, repeat("#20", 1000)},
     {"xmlformat_plain_text", 16, [](XMLString& s) { return s.xmlformat(text_5000.c_str()); },
      text_5000},
-    {"fmtchar_count_past_capacity", 16, [](XMLString& s) { return s.fmtchar(text_5000.c_str(), 100); },
-     std::string(100, 't')},
+    {"fmtchar_count_past_capacity", 16,
+     [](XMLString& s) { return s.fmtchar(text_5000.c_str(), 100); }, std::string(100, 't')},
     {"fmtint_long_result", 5,
      [](XMLString& s) {
          char format[] = "%d";
@@ -125,7 +125,8 @@ TEST(XMLStringNoCapacity, EveryOperationGivesTheEmptyText) {
         XMLString s(capacity);
         EXPECT_EQ(s.capacity(), capacity);
         for (std::size_t i = 0; i < std::size(operations); ++i) {
-            SCOPED_TRACE("capacity " + std::to_string(capacity) + ", operation " + std::to_string(i));
+            SCOPED_TRACE("capacity " + std::to_string(capacity) + ", operation " +
+                         std::to_string(i));
             EXPECT_STREQ(operations[i](s), "");
             EXPECT_EQ(s.length(), 0);
         }

@@ -77,7 +77,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     CommandLine line;
     line.error = read_arguments(
         argc, argv, kOptions,
-        [&line](int id, const char* value) { return apply(line, static_cast<OptionId>(id), value); },
+        [&line](int id, const char* value) {
+            return apply(line, static_cast<OptionId>(id), value);
+        },
         line.files);
     if (!line.error.empty()) line.action = CommandLine::Action::usage_error;
     return line;

@@ -31,7 +31,8 @@ const int kPipeBytes = 1 << 20;
 void widen_if_pipe(int fd) {
 #ifdef F_SETPIPE_SZ
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) (void)::fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode))
+        (void)::fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
 #else
     (void)fd;
 #endif

@@ -31,9 +31,8 @@
 #ifndef DVEXPXML_XML_PARSER_H
 #define DVEXPXML_XML_PARSER_H
 
-#include <expat.h>
-
 #include <dvexpxml/export.h>
+#include <expat.h>
 
 // The parser's private state (defined inside the library).
 struct XMLParserInternals;
@@ -160,8 +159,7 @@ protected:
     // An end tag: as a start tag, then handle_end_element; the state becomes NEUTRAL.
     static void handle_end_element_s(void* self, const char* name);
     // A processing instruction: handle_processing_instruction; in CDATA or DOCTYPE, text.
-    static void handle_processing_instruction_s(void* self, const char* target,
-                                                const char* data);
+    static void handle_processing_instruction_s(void* self, const char* target, const char* data);
     // Every other raw chunk: classified by its opening marker, then by m_state.
     static void handle_default_s(void* self, const char* chunk, int length);
     // A chunk of a CDATA section: opens, collects or ends it (handle_cdata_section).
@@ -224,20 +222,20 @@ protected:
     static const int m_attrib_lex[36];
 
     // --- Fields.
-    int m_preserve_white;           // keep-whitespace flag
-    int m_defer_handlers;           // nonzero: the constructor skipped init_handlers()
-    int m_line_end;                 // last CR met: 1 none yet (LF), 0 CR LF, 2 lone CR
-    XML_Parser m_parser;            // the engine, owned
-    void* m_user_data;              // first argument of every handler; not owned
-    eStateXML m_state;              // state of the markup state machine
-    char* m_buf;                    // pending text, NUL-terminated
-    int m_buf_len;                  // its length, terminator not counted
-    unsigned int m_buf_size;        // capacity of m_buf in bytes
-    const char** m_attribs;         // XML-declaration tokens, null-terminated
-    unsigned int m_attrib_count;    // number of tokens in m_attribs
-    unsigned int m_attrib_size;     // capacity of m_attribs in entries
-    char* m_scratch;                // NUL-terminated copy searched by tcsnstr
-    unsigned int m_scratch_size;    // capacity of m_scratch in bytes
+    int m_preserve_white;         // keep-whitespace flag
+    int m_defer_handlers;         // nonzero: the constructor skipped init_handlers()
+    int m_line_end;               // last CR met: 1 none yet (LF), 0 CR LF, 2 lone CR
+    XML_Parser m_parser;          // the engine, owned
+    void* m_user_data;            // first argument of every handler; not owned
+    eStateXML m_state;            // state of the markup state machine
+    char* m_buf;                  // pending text, NUL-terminated
+    int m_buf_len;                // its length, terminator not counted
+    unsigned int m_buf_size;      // capacity of m_buf in bytes
+    const char** m_attribs;       // XML-declaration tokens, null-terminated
+    unsigned int m_attrib_count;  // number of tokens in m_attribs
+    unsigned int m_attrib_size;   // capacity of m_attribs in entries
+    char* m_scratch;              // NUL-terminated copy searched by tcsnstr
+    unsigned int m_scratch_size;  // capacity of m_scratch in bytes
 
 private:
     // The state machine's routines (xml_dispatch.cpp, xml_constructs.cpp).

@@ -71,9 +71,9 @@ private:
     // Applies `format` to the NUL-terminated `text`, cut at the buffer's end.
     DVEXPXML_LOCAL char* print_text(const char* format, const char* text);
 
-    char* m_buffer;   // result buffer, block_size() bytes
-    int m_length;     // length of the last result
-    int m_capacity;   // capacity asked of the constructor
+    char* m_buffer;  // result buffer, block_size() bytes
+    int m_length;    // length of the last result
+    int m_capacity;  // capacity asked of the constructor
 };
 
 // Trace hook: accepts a printf-like format and arguments and writes nothing.
