@@ -145,6 +145,22 @@ InputTranscoder::~InputTranscoder() {
     std::free(m_utf8_pairs);
 }
 
+int XMLCALL InputTranscoder::unknown_encoding(void* transcoder, const XML_Char* name,
+                                              XML_Encoding* info) {
+    InputTranscoder& self = *static_cast<InputTranscoder*>(transcoder);
+    if (self.m_phase != Phase::passes || self.m_encoding == nullptr ||
+        std::strcmp(self.m_kept_name, name) != 0) {
+        return fill_iconv_encoding(nullptr, name, info);
+    }
+    std::memcpy(info->map, self.m_map, sizeof self.m_map);
+    info->data = self.m_encoding;
+    info->convert = convert_sequence;
+    info->release = release_encoding;
+    // expat owns it now and frees it through release_encoding.
+    self.m_encoding = nullptr;
+    return XML_STATUS_OK;
+}
+
 bool InputTranscoder::decide(const char*& piece, int& length, bool is_final) {
     // Input the engine refuses goes to it as it is.
     if (length < 0 || (piece == nullptr && length != 0)) {
@@ -182,14 +198,14 @@ void InputTranscoder::settle(const char* name) {
     m_phase = Phase::passes;
     if (name == nullptr || name[0] == '\0' || expat_knows(name)) return;
     // The handler's own judgement: an encoding it refuses, or a single-byte
-    // one, is left to expat and the handler.
+    // one, is left to expat and the handler (which takes a single-byte one
+    // from here, see unknown_encoding).
     m_encoding = build_iconv_encoding(name, m_map);
     if (m_encoding == nullptr) return;
     bool multibyte = false;
     for (int value : m_map) multibyte = multibyte || value < -1;
     if (!multibyte) {
-        release_encoding(m_encoding);
-        m_encoding = nullptr;
+        std::strcpy(m_kept_name, name);
         return;
     }
     // Two bytes more: the packed steps always write three.

@@ -62,6 +62,12 @@ public:
     };
     Converted convert(const char*& data, int& length, bool is_final);
 
+    // The unknown-encoding handler registered with expat, `transcoder` the
+    // parser's own: it hands expat the single-byte encoding that settling
+    // already built, when expat asks for that very name, instead of building
+    // it again; any other name goes to fill_iconv_encoding.
+    static int XMLCALL unknown_encoding(void* transcoder, const XML_Char* name, XML_Encoding* info);
+
     // Most bytes collected while deciding: room for any real declaration.
     static const int kHeadBytes = 512;
     // Most input bytes converted in one call.
@@ -85,9 +91,11 @@ private:
     // The head while deciding.
     char m_head[kHeadBytes] = {};
     int m_head_length = 0;
-    // The encoding while converting: expat's map of it, and its tables.
+    // The encoding while converting, or the single-byte one kept for expat's
+    // handler (under m_kept_name): expat's map of it, and its tables.
     int m_map[256] = {};
     IconvEncoding* m_encoding = nullptr;
+    char m_kept_name[64] = {};
     const int* m_pairs = nullptr;  // its two-byte sequences' characters
     // The same as UTF-8, packed (the bytes from the lowest, their count in the
     // top byte; 0 for what put_sequence converts): by byte, and by row of the

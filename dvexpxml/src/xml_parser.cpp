@@ -7,7 +7,6 @@
 
 #include "input_transcoder.h"
 #include "xml_block.h"
-#include "xml_encoding.h"
 #include "xml_parser_internals.h"
 
 namespace {
@@ -65,7 +64,8 @@ void XMLParser::init_constructor() {
     XML_SetUserData(m_parser, this);
     // Not a lexical callback: it lets expat read the encodings it lacks
     // through iconv, and is called only when a document needs one.
-    XML_SetUnknownEncodingHandler(m_parser, dvexpxml::detail::fill_iconv_encoding, nullptr);
+    XML_SetUnknownEncodingHandler(m_parser, dvexpxml::detail::InputTranscoder::unknown_encoding,
+                                  &m_internals->transcoder);
 #ifdef DVEXPXML_ENGINE_HAS_REPARSE_DEFERRAL
     // The parser defers input itself (DeferredInput), the same way on every
     // engine; the engine's own deferral would make which call delivers which
