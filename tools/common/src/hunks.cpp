@@ -5,8 +5,10 @@
 std::vector<Hunk> make_hunks(const std::vector<ChangeBlock>& blocks, const ComparedDocuments& docs,
                              std::size_t context, const std::vector<PathKey>& keys) {
     std::vector<Hunk> hunks;
-    ElementPath old_path(docs.old_stream, docs.pool, keys);
-    ElementPath new_path(docs.new_stream, docs.pool, keys);
+    PathTracker top(keys);
+    const PathTracker& start = docs.head_open != nullptr ? *docs.head_open : top;
+    ElementPath old_path(docs.old_stream, docs.pool, start);
+    ElementPath new_path(docs.new_stream, docs.pool, start);
     std::size_t n = docs.old_stream.size(), m = docs.new_stream.size();
     for (std::size_t k = 0; k < blocks.size();) {
         std::size_t end = k + 1;
