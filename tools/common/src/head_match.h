@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Events read by one side and not yet matched: records in one block.
@@ -98,6 +99,8 @@ public:
     // After parting: the equal events dropped, and the elements open after them.
     std::size_t dropped() const { return m_dropped; }
     const PathTracker& open_elements() const { return m_open; }
+    // The same, handed over once matching is over.
+    PathTracker take_open_elements() { return std::move(m_open); }
     // Whether the documents parted before both ended.
     bool parted() const { return m_parted; }
 

@@ -132,6 +132,6 @@ PairedRead read_compared(const PairedSide& old_side, const PairedSide& new_side,
     read.differ = match.parted();
     read.stopped = stop.load(std::memory_order_relaxed);
     read.head = match.dropped();
-    read.open_elements = match.open_elements();
+    read.open_elements = match.take_open_elements();
     return read;
 }
