@@ -48,22 +48,27 @@ bool EventWindow::push(const EventBatch& batch, std::size_t i, std::string* left
     return full;
 }
 
-HeadMatch::HeadMatch(std::size_t window, const std::vector<PathKey>& keys)
-    : m_windows{EventWindow(window), EventWindow(window)}, m_open(keys) {}
+HeadMatch::HeadMatch(std::size_t window, std::size_t ahead, const std::vector<PathKey>& keys)
+    : m_ahead(ahead == 0 ? 1 : ahead),
+      m_windows{EventWindow(window), EventWindow(window)},
+      m_open(keys) {}
 
-bool HeadMatch::hand_over(int side, const EventBatch& batch, std::size_t& rest) {
+bool HeadMatch::hand_over(int side, std::unique_ptr<EventBatch>& batch) {
     std::unique_lock<std::mutex> guard(m_lock);
-    rest = 0;
     if (m_done) return false;
-    m_pending[side] = &batch;
-    m_cursor[side] = 0;
+    // A side's last batch waits for the outcome: the side has nothing to read on.
+    bool last = batch->last;
+    m_queue[side].push_back(std::move(batch));
     match();
     m_changed.notify_all();
-    m_changed.wait(guard, [&] { return m_done || m_pending[side] == nullptr; });
-    if (m_pending[side] == nullptr) return true;
-    rest = m_cursor[side];
-    m_pending[side] = nullptr;
-    return false;
+    m_changed.wait(guard, [&] { return m_done || (!last && m_queue[side].size() < m_ahead); });
+    if (m_spare.empty()) {
+        batch.reset(new EventBatch);
+    } else {
+        batch = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    return !m_parted;
 }
 
 void HeadMatch::abandon() {
@@ -73,32 +78,50 @@ void HeadMatch::abandon() {
 }
 
 void HeadMatch::match() {
-    const EventBatch* old_batch = m_pending[0];
-    const EventBatch* new_batch = m_pending[1];
-    if (m_done || old_batch == nullptr || new_batch == nullptr) return;
-    std::size_t& i = m_cursor[0];
-    std::size_t& j = m_cursor[1];
-    for (; i < old_batch->size() && j < new_batch->size(); ++i, ++j) {
-        if (old_batch->compared(i) != new_batch->compared(j)) return part();
-        keep_equal(i, j);
+    while (!m_done && !m_queue[0].empty() && !m_queue[1].empty()) {
+        if (!match_front()) return;
     }
-    bool old_through = i == old_batch->size(), new_through = j == new_batch->size();
-    bool old_ended = old_through && old_batch->last, new_ended = new_through && new_batch->last;
-    if (old_ended && new_ended) {
-        // Both documents ended alike.
-        m_done = true;
-        m_pending[0] = m_pending[1] = nullptr;
-        return;
-    }
-    // One document ended while the other has more.
-    if ((old_ended && !new_through) || (new_ended && !old_through)) return part();
-    if (old_through && !old_ended) m_pending[0] = nullptr;
-    if (new_through && !new_ended) m_pending[1] = nullptr;
 }
 
-void HeadMatch::keep_equal(std::size_t old_at, std::size_t new_at) {
-    bool left = m_windows[0].push(*m_pending[0], old_at, &m_left);
-    m_windows[1].push(*m_pending[1], new_at, nullptr);
+bool HeadMatch::match_front() {
+    const EventBatch& old_batch = *m_queue[0].front();
+    const EventBatch& new_batch = *m_queue[1].front();
+    std::size_t& i = m_cursor[0];
+    std::size_t& j = m_cursor[1];
+    for (; i < old_batch.size() && j < new_batch.size(); ++i, ++j) {
+        if (old_batch.compared(i) != new_batch.compared(j)) {
+            part();
+            return false;
+        }
+        keep_equal(old_batch, i, new_batch, j);
+    }
+    bool old_through = i == old_batch.size(), new_through = j == new_batch.size();
+    bool old_ended = old_through && old_batch.last, new_ended = new_through && new_batch.last;
+    if (old_ended && new_ended) {
+        m_done = true;  // both documents ended alike
+        return false;
+    }
+    if ((old_ended && !new_through) || (new_ended && !old_through)) {
+        part();  // one document ended while the other has more
+        return false;
+    }
+    if (old_through && !old_ended) drop_front(0);
+    if (new_through && !new_ended) drop_front(1);
+    return true;
+}
+
+void HeadMatch::drop_front(int side) {
+    std::unique_ptr<EventBatch> used = std::move(m_queue[side].front());
+    m_queue[side].pop_front();
+    m_cursor[side] = 0;
+    used->clear();
+    m_spare.push_back(std::move(used));
+}
+
+void HeadMatch::keep_equal(const EventBatch& old_batch, std::size_t old_at,
+                           const EventBatch& new_batch, std::size_t new_at) {
+    bool left = m_windows[0].push(old_batch, old_at, &m_left);
+    m_windows[1].push(new_batch, new_at, nullptr);
     if (!left) return;
     ++m_dropped;
     if (!m_left.empty()) {

@@ -13,6 +13,8 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -84,18 +86,33 @@ private:
 
 class HeadMatch {
 public:
-    // Keeps the last `window` equal events; paths named by `keys`.
-    HeadMatch(std::size_t window, const std::vector<PathKey>& keys);
+    // Keeps the last `window` equal events; paths named by `keys`. A side
+    // may run `ahead` batches in front of the other before it waits.
+    HeadMatch(std::size_t window, std::size_t ahead, const std::vector<PathKey>& keys);
 
-    // Hands over `batch` of side `side` (0 old, 1 new) and waits until it is
-    // matched through (true: keep reading) or the documents part (false:
-    // `rest` is the batch's first unmatched event).
-    bool hand_over(int side, const EventBatch& batch, std::size_t& rest);
+    // Hands over `batch` of side `side` (0 old, 1 new), which is replaced by
+    // an empty one, and waits while that side is too far ahead (after its
+    // last batch, until the outcome is known). True: keep
+    // reading. False: the documents parted (or matching is over); the
+    // side's window, its unmatched events (each_unmatched) and then what
+    // `batch` holds are its events from there on.
+    bool hand_over(int side, std::unique_ptr<EventBatch>& batch);
     // Ends matching for a side that cannot go on (its reader failed).
     void abandon();
 
     // After parting: side `side`'s window of equal events.
     const EventWindow& window(int side) const { return m_windows[side]; }
+    // After parting: side `side`'s events handed over and not matched, in
+    // order, to `add(compared, shown, line, column)`.
+    template <typename Add>
+    void each_unmatched(int side, Add add) const {
+        std::size_t from = m_cursor[side];
+        for (const auto& batch : m_queue[side]) {
+            for (std::size_t i = from; i < batch->size(); ++i)
+                add(batch->compared(i), batch->shown(i), batch->line(i), batch->column(i));
+            from = 0;
+        }
+    }
     // After parting: the equal events dropped, and the elements open after them.
     std::size_t dropped() const { return m_dropped; }
     const PathTracker& open_elements() const { return m_open; }
@@ -105,15 +122,21 @@ public:
     bool parted() const { return m_parted; }
 
 private:
-    // Matches the two pending batches as far as both go.
+    // Matches the two sides' oldest batches as far as both go.
     void match();
-    void keep_equal(std::size_t old_at, std::size_t new_at);
+    // Matches the two front batches from the cursors; false when that ends the matching.
+    bool match_front();
+    void keep_equal(const EventBatch& old_batch, std::size_t old_at, const EventBatch& new_batch,
+                    std::size_t new_at);
+    void drop_front(int side);
     void part();
 
     std::mutex m_lock;
     std::condition_variable m_changed;
-    const EventBatch* m_pending[2] = {nullptr, nullptr};
-    std::size_t m_cursor[2] = {0, 0};
+    std::size_t m_ahead;
+    std::deque<std::unique_ptr<EventBatch>> m_queue[2];  // handed over, not matched through
+    std::size_t m_cursor[2] = {0, 0};                    // first unmatched event of each front
+    std::vector<std::unique_ptr<EventBatch>> m_spare;    // matched batches, for reuse
     bool m_done = false;    // matching is over (parted, or both ended alike)
     bool m_parted = false;  // the documents differ
     EventWindow m_windows[2];

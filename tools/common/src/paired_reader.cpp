@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -9,11 +10,13 @@
 
 namespace {
 
-// A batch is handed over at this many events or bytes of records: large
-// enough that the readers seldom wait for each other, small enough to stay
-// in the cache.
-const std::size_t kBatchEvents = 4096;
-const std::size_t kBatchBytes = std::size_t{1} << 18;
+// A batch is handed over at this many events or bytes of records, and a
+// reader may be this many batches ahead of the other before it waits: so
+// that the two seldom wait for each other, while what is held stays a few
+// megabytes.
+const std::size_t kBatchEvents = 8192;
+const std::size_t kBatchBytes = std::size_t{1} << 19;
+const std::size_t kBatchesAhead = 4;
 
 // One side's events: batched for matching while the heads are equal, then
 // stored.
@@ -30,14 +33,14 @@ public:
     void event(std::string_view compared, std::string_view shown, long line, long column) override {
         if (m_state == State::storing) return m_store.event(compared, shown, line, column);
         if (m_state == State::stopped) return;
-        m_batch.add(compared, shown, line, column);
-        if (m_batch.size() >= kBatchEvents || m_batch.bytes() >= kBatchBytes) hand_over();
+        m_batch->add(compared, shown, line, column);
+        if (m_batch->size() >= kBatchEvents || m_batch->bytes() >= kBatchBytes) hand_over();
     }
 
     // The document has no more events.
     void finish() {
         if (m_state != State::matching) return;
-        m_batch.last = true;
+        m_batch->last = true;
         hand_over();
     }
 
@@ -48,25 +51,21 @@ private:
     enum class State { matching, storing, stopped };
 
     void hand_over() {
-        std::size_t rest = 0;
-        if (m_match.hand_over(m_side, m_batch, rest)) {
-            m_batch.clear();
-            return;
-        }
+        if (m_match.hand_over(m_side, m_batch)) return;
         if (m_stop_at_difference) {
             m_stop.store(true, std::memory_order_relaxed);
             m_state = State::stopped;
             return;
         }
-        // Parted: the window of equal events, then the rest, go to the stream.
-        m_match.window(m_side).each(
-            [this](std::string_view compared, std::string_view shown, long line, long column) {
-                m_store.event(compared, shown, line, column);
-            });
-        for (std::size_t i = rest; i < m_batch.size(); ++i)
-            m_store.event(m_batch.compared(i), m_batch.shown(i), m_batch.line(i),
-                          m_batch.column(i));
-        m_batch.clear();
+        // Parted: the window of equal events, what was not matched, and what
+        // was not handed over go to the stream, in that order.
+        auto store = [this](std::string_view compared, std::string_view shown, long line,
+                            long column) { m_store.event(compared, shown, line, column); };
+        m_match.window(m_side).each(store);
+        m_match.each_unmatched(m_side, store);
+        for (std::size_t i = 0; i < m_batch->size(); ++i)
+            store(m_batch->compared(i), m_batch->shown(i), m_batch->line(i), m_batch->column(i));
+        m_batch->clear();
         m_state = State::storing;
     }
 
@@ -76,7 +75,7 @@ private:
     std::atomic<bool>& m_stop;
     bool m_stop_at_difference;
     State m_state = State::matching;
-    EventBatch m_batch;
+    std::unique_ptr<EventBatch> m_batch{new EventBatch};
 };
 
 ReadResult read_side(const PairedSide& side, const ReadOptions& options, HeadSink& sink,
@@ -94,7 +93,7 @@ PairedRead read_compared(const PairedSide& old_side, const PairedSide& new_side,
                          const std::vector<PathKey>& keys, EventPool& pool, EventStream& old_stream,
                          EventStream& new_stream) {
     PairedRead read(keys);
-    HeadMatch match(head.window, keys);
+    HeadMatch match(head.window, kBatchesAhead, keys);
     std::atomic<bool> stop{false};
     HeadSink old_sink(match, 0, pool, old_stream, stop, head.stop_at_difference);
     HeadSink new_sink(match, 1, pool, new_stream, stop, head.stop_at_difference);
