@@ -322,16 +322,16 @@ INSTANTIATE_TEST_SUITE_P(Iconv, UnreadableEncoding, ::testing::ValuesIn(kUnreada
                              return test_name(info.param.label);
                          });
 
-// --- Multibyte input converted before expat reads it.
+// --- Short and padded declarations.
 //
-// A multibyte document whose encoding is settled before its first byte
-// reaches expat is converted to UTF-8 first; one whose declaration is longer
-// than the parser looks ahead is read through expat's map, as is a
-// single-byte one. Both ways give the same events, errors and positions.
+// However long the declaration that names the encoding, the parser settles
+// the encoding on it and decodes the document before expat reads it: a
+// declaration padded far past any look-ahead takes the same route as a
+// short one, and both give the same events, errors and positions.
 
 namespace converted {
 
-// A declaration whose blanks before "?>" take it past the parser's look-ahead.
+// A declaration padded with 1000 blanks before its "?>".
 std::string long_declaration(const char* declared) {
     return "<?xml version=\"1.0\" encoding=\"" + std::string(declared) + "\"" +
            std::string(1000, ' ') + "?>\r\n";
@@ -373,24 +373,24 @@ const AgreeCase kAgreeCases[] = {
 
 void PrintTo(const AgreeCase& c, std::ostream* os) { print_label(c, os); }
 
-class ConvertedAndMapped : public ::testing::TestWithParam<AgreeCase> {};
+class ShortAndPaddedDeclaration : public ::testing::TestWithParam<AgreeCase> {};
 
-TEST_P(ConvertedAndMapped, GiveTheSameEventsAndErrors) {
+TEST_P(ShortAndPaddedDeclaration, GiveTheSameEventsAndErrors) {
     const AgreeCase& c = GetParam();
     const std::string bytes = encoded(c.utf8, c.declared);
     const std::string body = body_around(bytes);
-    const std::string converted = declaration(c.declared) + body;
-    const std::string mapped = long_declaration(c.declared) + body;
-    const std::vector<std::string> expected = after_declaration(mapped, 0);
+    const std::string short_form = declaration(c.declared) + body;
+    const std::string padded_form = long_declaration(c.declared) + body;
+    const std::vector<std::string> expected = after_declaration(padded_form, 0);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(expected.back().rfind("error ", 0) == 0, !c.readable) << expected.back();
     for (std::size_t piece : kPieces) {
-        EXPECT_EQ(after_declaration(converted, piece), expected) << "piece " << piece;
-        EXPECT_EQ(after_declaration(mapped, piece), expected) << "piece " << piece;
+        EXPECT_EQ(after_declaration(short_form, piece), expected) << "piece " << piece;
+        EXPECT_EQ(after_declaration(padded_form, piece), expected) << "piece " << piece;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Iconv, ConvertedAndMapped, ::testing::ValuesIn(kAgreeCases),
+INSTANTIATE_TEST_SUITE_P(Iconv, ShortAndPaddedDeclaration, ::testing::ValuesIn(kAgreeCases),
                          [](const ::testing::TestParamInfo<AgreeCase>& info) {
                              return test_name(info.param.label);
                          });
