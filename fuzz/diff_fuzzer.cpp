@@ -7,8 +7,8 @@
 // Input: one control byte (bit 0: -w; bit 1: --minimal; bit 2:
 // --ignore=comment; bits 4-7: R), then the first document, a NUL byte, and
 // the second (no NUL: the same document twice). With R > 0 each document is
-// its part repeated 64 * R times inside <f>...</f>, so that short inputs
-// make long documents.
+// its part repeated 64 * R times (up to a megabyte) inside <f>...</f>, so
+// that short inputs make long documents.
 #include <dvexpxml_tools/event_format.h>
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_record.h>
@@ -49,8 +49,14 @@ void write_file(const std::string& path, const std::string& bytes) {
     FUZZ_CHECK(std::fclose(file) == 0);
 }
 
+// At most this many bytes of repeats: a document that costs linear time
+// stays well inside the time limit, one that costs more does not.
+const std::size_t kMostRepeated = std::size_t{1} << 20;
+
 std::string repeated(const std::string& part, unsigned times) {
     if (times == 0) return part;
+    if (!part.empty() && part.size() * times > kMostRepeated)
+        times = static_cast<unsigned>(kMostRepeated / part.size());
     std::string document = "<f>";
     for (unsigned i = 0; i < times; ++i) document += part;
     return document + "</f>";
