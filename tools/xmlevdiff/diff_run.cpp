@@ -5,6 +5,7 @@
 #include <dvexpxml_tools/hunks.h>
 #include <dvexpxml_tools/paired_reader.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -26,7 +27,8 @@ const char kNoFile[] = "/dev/null";
 // most a few hundred places up).
 std::size_t head_window(const DiffCommandLine& line) {
     const std::size_t kSlideRoom = 512;
-    return (line.jsonl ? 0 : line.context) + kSlideRoom;
+    std::size_t context = line.jsonl ? 0 : line.context;
+    return context > SIZE_MAX - kSlideRoom ? SIZE_MAX : context + kSlideRoom;
 }
 
 // From git, a side that does not exist has no events.

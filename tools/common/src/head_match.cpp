@@ -27,9 +27,11 @@ std::string_view EventBatch::shown(std::size_t i) const {
                             event.shown_length);
 }
 
-EventWindow::EventWindow(std::size_t capacity) : m_held(capacity == 0 ? 1 : capacity) {}
+EventWindow::EventWindow(std::size_t capacity) : m_capacity(capacity == 0 ? 1 : capacity) {}
 
 bool EventWindow::push(const EventBatch& batch, std::size_t i, std::string* left) {
+    // The room grows as events come, so a large context costs only what it holds.
+    if (m_held.size() < m_capacity) m_held.emplace_back();
     bool full = m_count == m_held.size();
     Held& slot = m_held[(m_first + m_count) % m_held.size()];  // the oldest when full
     if (full) {

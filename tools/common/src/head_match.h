@@ -79,7 +79,8 @@ private:
         long line = 0;
         long column = 0;
     };
-    std::vector<Held> m_held;
+    std::size_t m_capacity;
+    std::vector<Held> m_held;  // grows to m_capacity, then used round
     std::size_t m_first = 0;
     std::size_t m_count = 0;
 };
