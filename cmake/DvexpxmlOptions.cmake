@@ -13,6 +13,11 @@ option(DVEXPXML_FUZZ "Build the libFuzzer harnesses (needs clang)" OFF)
 # dpkg-dev, debhelper and lintian, so it runs only when asked for (./build.sh package).
 option(DVEXPXML_PACKAGE_TESTS "Test the Debian packages (dpkg-buildpackage, lintian, dpkg --root)" OFF)
 
+# RUNPATHs of the installed binaries (cmake/DvexpxmlRunpath.cmake): paths from
+# $ORIGIN by default, so that an installed tree can move; the installed
+# directories themselves for a distribution package (debian/rules).
+option(DVEXPXML_ABSOLUTE_RUNPATH "RUNPATHs name the installed directories, not paths from $ORIGIN" OFF)
+
 # Build the library as for an expat without XML_SetReparseDeferralEnabled, to
 # prove that path where no such engine is at hand (./build.sh other-expat).
 option(DVEXPXML_ASSUME_NO_REPARSE_DEFERRAL "Build as for an expat without reparse deferral" OFF)

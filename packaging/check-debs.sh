@@ -163,7 +163,9 @@ check_consumers() {
   local consumer_dir="$source_dir/tests/consumer"
   logged consumer-configure.log cmake -S "$consumer_dir/find-package" -B "$work_dir/find-package" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$root/usr" -DDVEXPXML_EXPECTED_PREFIX="$root/usr"
-  logged consumer-build.log cmake --build "$work_dir/find-package"
+  # The linker finds libnorvo behind libdvexpxml through the library's
+  # RUNPATH on a real system, here through LD_LIBRARY_PATH.
+  logged consumer-build.log "${run_env[@]}" cmake --build "$work_dir/find-package"
   logged consumer-run.log "${run_env[@]}" "$work_dir/find-package/consumer"
   logged pkg-config-consumer.log "${run_env[@]}" bash "$consumer_dir/pkg_config_consumer.sh" \
     "$root/usr" "$consumer_dir/consumer.cpp" "$work_dir/pkg-config" "$cxx"
