@@ -14,6 +14,12 @@
 # and of other files the test reads (FILES) reach the test in one generated
 # header, "test_paths.h", as constants of namespace test_paths named after the
 # target or identifier:   PROGRAMS xmlevents  ->  test_paths::xmlevents
+#
+# dvexpxml_skipped_test(<name> <reason>)
+#
+# A test that cannot run in this build (a tool it needs is missing, the build
+# is of the wrong kind) is still registered, under its own name, and reports
+# itself skipped with the reason, so that a run shows what it did not check.
 include(GoogleTest)
 include(DvexpxmlCString)
 
@@ -73,4 +79,9 @@ function(dvexpxml_gtest name)
     TEST_PREFIX "${area}."
     NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+function(dvexpxml_skipped_test name reason)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
 endfunction()
