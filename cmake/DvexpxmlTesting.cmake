@@ -3,9 +3,10 @@
 # dvexpxml_gtest(<name> SOURCES <files...> [LIBS <targets...>]
 #                [PROGRAMS <targets...>] [FILES <identifier>=<path>...])
 #
-# One GoogleTest program, linked with the library, GoogleTest's main and the
-# shared test support (tests/support), its cases registered with CTest one by
-# one. Every case's name starts with the test area, the name of the directory
+# One GoogleTest program, linked with the library, expat (which tests call
+# directly; the library keeps its own link to it private), GoogleTest's main
+# and the shared test support (tests/support), its cases registered with
+# CTest one by one. Every case's name starts with the test area, the name of the directory
 # under tests/ that registers it (tests/events -> "events."), so that
 # `ctest -R '^events\.'` runs one area. Parameterised cases are named by their
 # suite's name generator alone (no "# GetParam() = ..." tails).
@@ -69,7 +70,7 @@ function(dvexpxml_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROGRAMS;FILES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE
-    dvexpxml::dvexpxml dvexpxml_test_support GTest::gtest GTest::gtest_main ${ARG_LIBS})
+    dvexpxml::dvexpxml EXPAT::EXPAT dvexpxml_test_support GTest::gtest GTest::gtest_main ${ARG_LIBS})
   dvexpxml_warnings(${name})
   if(ARG_PROGRAMS OR ARG_FILES)
     _dvexpxml_test_paths(${name} PROGRAMS ${ARG_PROGRAMS} FILES ${ARG_FILES})
