@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One-stop set-up for a fresh Debian machine: installs the Debian packages the
 # build needs (when missing), configures, builds, and then
 #   ./build.sh run    runs xmlevents on the bundled example document

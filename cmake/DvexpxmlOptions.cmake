@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every option and setting of this build, in one place (-D<name>=<value>).
 
 # What is built. Tests and examples by default only when this is the top-level project,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What an installed tree offers its consumers:
 #   find_package(dvexpxml CONFIG) -> dvexpxml::dvexpxml  (lib/cmake/dvexpxml)
 #   pkg-config dvexpxml                                   (lib/pkgconfig)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Where the installed programs and libraries look for this project's shared
 # libraries. A binary gets a RUNPATH only for a directory the loader would not
 # search by itself:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # How a test program is built and registered with CTest.
 #
 # dvexpxml_gtest(<name> SOURCES <files...> [LIBS <targets...>]

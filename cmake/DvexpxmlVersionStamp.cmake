@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The version stamp compiled into every deliverable (its sources in version/).
 include_guard(GLOBAL)
 include(DvexpxmlBuildDate)

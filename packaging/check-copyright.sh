@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Holds debian/copyright to the files of the source tree: for every file in
 # which licensecheck finds a licence, the stanza of debian/copyright that
 # covers the file (the last whose Files patterns match it, as DEP-5 says)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages the way Debian builds them and proves that they
 # work, without touching this machine's own package database:
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints the files of the source tree DIR, relative to it and each ended by a
 # NUL: in a git checkout the files git knows or would add (uncommitted ones
 # included, ignored ones not, deleted ones not); elsewhere (an unpacked source

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs the consumer with nothing but what pkg-config reports for
 # the installed tree PREFIX. The tree may lie elsewhere than the prefix it was
 # configured for (dvexpxml.pc names that one): its prefix is given to
