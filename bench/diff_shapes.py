@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """diff_shapes.py SHAPE ...: the documents of xmlevdiff's cost figures that
 make_document does not write, each written to a file.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # xmlevdiff_bench.sh [BUILD_DIR] [WORK_DIR]: the cost of xmlevdiff on
 # generated documents, as ratios to baselines measured in the same run:
 #   pair       two 128 MiB documents, 0.1 % of the events changed: time over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Harness: xmlevdiff on two documents made from one input. When both are
 // well-formed, its jsonl changes, applied to the first document's events,
 // must give the second's, and its exit status must say whether they differ.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Element paths: each step's index among siblings of its name, whatever the
 // number of distinct names, the depth, or where the walk starts.
 #include <dvexpxml_tools/element_path.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a pair with the heads compared as read: what is equal at the start
 // is left out of the streams (but for a window), the path and the count of
 // what was left out carry on, and every way of parting is seen.

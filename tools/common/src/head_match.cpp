@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "head_match.h"
 
 void EventBatch::add(std::string_view compared, std::string_view shown, long line, long column) {

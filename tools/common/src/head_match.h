@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HeadMatch: the two readers' meeting point while their documents are still
 // equal. Each reader hands over batches of events; the events equal in both
 // are kept only in a short window (for context and for sliding a change to

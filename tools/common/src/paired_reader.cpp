@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/paired_reader.h>
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/path_tracker.h>
 
 PathTracker::PathTracker(const std::vector<PathKey>& keys) : m_keys(&keys) {

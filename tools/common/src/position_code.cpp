@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/position_code.h>
 
 namespace position_code {

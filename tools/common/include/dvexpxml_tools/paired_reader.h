@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the two documents of a comparison at once, one thread each, and
 // compares their heads as they are read: the events equal at the start of
 // both are dropped once matched (the last few kept for context), so that

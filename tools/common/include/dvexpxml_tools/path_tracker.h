@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PathTracker: the elements open at a point of a document and each one's
 // place among its siblings, kept up event by event in constant time.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Positions as steps: the line and column of an event written as a step from
 // the previous event's, in one byte for the usual steps and a few more for
 // any other, so that no line or column is too large for the form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads one document through XMLParser into an EventStream, interning each
 // event in the shared EventPool; or hands each event's record to a sink of
 // the caller's.
