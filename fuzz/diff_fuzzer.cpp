@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,24 @@
 
 namespace {
 
-// A directory of this process's own for the two documents.
+// A directory of this process's own for the two documents, removed with
+// them when the process ends.
+std::string g_scratch;
+
+void remove_scratch() {
+    std::remove((g_scratch + "/old.xml").c_str());
+    std::remove((g_scratch + "/new.xml").c_str());
+    rmdir(g_scratch.c_str());
+}
+
 const std::string& scratch() {
-    static std::string dir = [] {
+    if (g_scratch.empty()) {
         char name[] = "/tmp/dvexpxml-diff-fuzz-XXXXXX";
         FUZZ_CHECK(mkdtemp(name) != nullptr);
-        return std::string(name);
-    }();
-    return dir;
+        g_scratch = name;
+        std::atexit(remove_scratch);
+    }
+    return g_scratch;
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
