@@ -11,7 +11,14 @@ ElementPath::ElementPath(const EventStream& stream, const EventPool& pool, const
 void ElementPath::advance(std::size_t index) {
     for (; m_next < index; ++m_next) {
         EventId id = m_stream.compared()[m_next];
-        if (PathTracker::moves(kind_of(id))) m_open.take(m_pool.bytes(id));
+        EventKind kind = kind_of(id);
+        // An end tag closes the innermost element whatever its name: its
+        // record is not looked up.
+        if (kind == EventKind::start) {
+            m_open.take(m_pool.bytes(id));
+        } else if (kind == EventKind::end) {
+            m_open.take_end();
+        }
     }
 }
 

@@ -1,8 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/path_tracker.h>
 
+#include <cstring>
+
+namespace {
+
+// Child names a level lists before it counts in the shared table: a linear
+// search of a few names is cheaper than a table lookup.
+const std::size_t kListedNames = 8;
+
+}  // namespace
+
 PathTracker::PathTracker(const std::vector<PathKey>& keys) : m_keys(&keys) {
-    m_levels.push_back(Level{0, 1, 0, 0, 0, 0});
+    m_levels.push_back(Level{0, 1, 0, 0, 0});
 }
 
 std::string_view PathTracker::name_of(const EventBytes& start) {
@@ -13,23 +23,32 @@ void PathTracker::take(const EventBytes& bytes) {
     EventKind kind = static_cast<EventKind>(bytes.data[0]);
     if (kind == EventKind::start) {
         open(bytes);
-    } else if (kind == EventKind::end && m_levels.size() > 1) {
-        close();
+    } else if (kind == EventKind::end) {
+        take_end();
     }
 }
 
+void PathTracker::take_end() {
+    if (m_levels.size() > 1) close();
+}
+
 std::size_t PathTracker::count_child(std::string_view name, bool commit) {
-    Level& parent = m_levels.back();
-    if (parent.first_count == 0) {
+    const Level& parent = m_levels.back();
+    std::size_t offset = parent.names_begin;
+    for (std::size_t i = parent.listed_begin; i < m_listed.size(); ++i) {
+        ListedName& listed = m_listed[i];
+        if (listed.length == name.size() &&
+            std::memcmp(m_names.data() + offset, name.data(), name.size()) == 0) {
+            return commit ? ++listed.count : listed.count + 1;
+        }
+        offset += listed.length;
+    }
+    if (m_listed.size() - parent.listed_begin < kListedNames) {
         if (commit) {
             m_names.append(name.data(), name.size());
-            parent.first_length = static_cast<std::uint32_t>(name.size());
-            parent.first_count = 1;
+            m_listed.push_back(ListedName{name.size(), 1});
         }
         return 1;
-    }
-    if (std::string_view(m_names).substr(parent.names_begin, parent.first_length) == name) {
-        return commit ? ++parent.first_count : parent.first_count + 1;
     }
     CountKey key{m_levels.size() - 1, std::string(name)};
     auto found = m_counts.find(key);
@@ -43,7 +62,7 @@ std::size_t PathTracker::count_child(std::string_view name, bool commit) {
 
 void PathTracker::open(const EventBytes& start) {
     std::size_t ordinal = count_child(name_of(start), true);
-    Level level{m_records.size(), ordinal, m_names.size(), 0, m_counted.size(), 0};
+    Level level{m_records.size(), ordinal, m_names.size(), m_listed.size(), m_counted.size()};
     m_records.append(start.data, start.length);
     m_levels.push_back(level);
 }
@@ -54,6 +73,7 @@ void PathTracker::close() {
         m_counts.erase(m_counted[i]);
     m_counted.resize(level.counted_begin);
     m_names.resize(level.names_begin);
+    m_listed.resize(level.listed_begin);
     m_records.resize(level.record_offset);
     m_levels.pop_back();
 }

@@ -4,9 +4,10 @@
 //
 // An open element remembers its start tag's record (on a stack of bytes that
 // shrinks as elements close) and how many children of each name it has had:
-// the first name inline, any other in one table shared by every level, so a
-// million siblings of distinct names cost a lookup each and a million levels
-// of nesting cost one small entry each.
+// its first few names on a stack shared by every level, searched in turn (an
+// element seldom has children of more names than that), any other in one
+// table shared by every level, so a million siblings of distinct names cost
+// a lookup each and a million levels of nesting cost one small entry each.
 #ifndef DVEXPXML_TOOLS_PATH_TRACKER_H
 #define DVEXPXML_TOOLS_PATH_TRACKER_H
 
@@ -36,6 +37,9 @@ public:
     // Takes in the event whose record is `bytes`: a start tag opens an
     // element, an end tag closes the innermost; other events change nothing.
     void take(const EventBytes& bytes);
+    // Takes in an end tag, whose record is not needed: closes the innermost
+    // element (none open: nothing).
+    void take_end();
     // Whether events of this kind change the open elements.
     static bool moves(EventKind kind) { return kind == EventKind::start || kind == EventKind::end; }
 
@@ -49,12 +53,16 @@ private:
     // One open element: where its start tag lies on m_records, its place
     // among its siblings, and its children counted by name.
     struct Level {
-        std::size_t record_offset;   // its start tag on m_records
-        std::size_t ordinal;         // its place among its siblings of its name
-        std::size_t names_begin;     // its first child's name on m_names
-        std::size_t first_count;     // children of that name so far (0: none yet)
-        std::size_t counted_begin;   // its entries in m_counted start here
-        std::uint32_t first_length;  // that name's length
+        std::size_t record_offset;  // its start tag on m_records
+        std::size_t ordinal;        // its place among its siblings of its name
+        std::size_t names_begin;    // its children's first names on m_names
+        std::size_t listed_begin;   // their counts on m_listed
+        std::size_t counted_begin;  // its entries in m_counted start here
+    };
+    // A child name on m_names and how many children of it so far.
+    struct ListedName {
+        std::size_t length;
+        std::size_t count;
     };
     struct CountKey {
         std::size_t parent;  // the depth of the level counting (one level open at each)
@@ -80,9 +88,10 @@ private:
     void close();
 
     const std::vector<PathKey>* m_keys;
-    std::vector<Level> m_levels;  // the document, then the open elements
-    std::string m_records;        // start tags of the open elements
-    std::string m_names;          // first-child names of the open levels
+    std::vector<Level> m_levels;       // the document, then the open elements
+    std::string m_records;             // start tags of the open elements
+    std::string m_names;               // the first few child names of each open level
+    std::vector<ListedName> m_listed;  // their lengths and counts, in the same order
     std::unordered_map<CountKey, std::size_t, CountKeyHash> m_counts;  // other children
     std::vector<CountKey> m_counted;  // keys of m_counts, innermost level's last
     RecordFields m_fields;
