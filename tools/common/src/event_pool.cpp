@@ -2,9 +2,14 @@
 #include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/event_pool.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,12 +29,30 @@ struct Slot {
 // The length prefix of a record in a shard's arena.
 using RecordLength = std::uint32_t;
 
+// A shard's lock: held for one lookup at a time and seldom wanted by the
+// other reader at once, so it spins; a holder that was descheduled is
+// waited for by yielding the processor.
+class SpinLock {
+public:
+    void lock() {
+        for (unsigned tries = 0; m_held.exchange(true, std::memory_order_acquire); ++tries) {
+            while (m_held.load(std::memory_order_relaxed)) {
+                if (++tries > 64) std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() { m_held.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_held{false};
+};
+
 }  // namespace
 
 // Each shard on cache lines of its own, so that readers working in two
 // shards never pass a line between them.
 struct alignas(64) EventPool::Shard {
-    std::mutex lock;
+    SpinLock lock;
     PodArray<Slot> slots;             // power of two, at most three quarters full
     PodArray<std::uint64_t> offsets;  // record index -> where its length prefix lies in arena
     PodArray<std::uint8_t> sides;     // record index -> kSideOld | kSideNew
@@ -72,9 +95,20 @@ struct alignas(64) EventPool::Shard {
         return index;
     }
 
-    std::uint32_t intern(const char* record, std::size_t length, std::uint32_t hash,
-                         std::uint8_t side) {
-        std::lock_guard<std::mutex> guard(lock);
+    // Asks for the table lines of `count` records (indexes into `records`)
+    // at once, so that their fetches overlap instead of coming one by one.
+    void prefetch(const PendingRecord* records, const std::uint32_t* which,
+                  std::size_t count) const {
+        if (slots.empty()) return;
+        std::size_t mask = slots.size() - 1;
+        for (std::size_t k = 0; k < count; ++k)
+            __builtin_prefetch(slots.data() +
+                               (static_cast<std::uint32_t>(records[which[k]].hash) & mask));
+    }
+
+    // The record's index, added when new; the caller holds the lock.
+    std::uint32_t find_or_add(const char* record, std::size_t length, std::uint32_t hash,
+                              std::uint8_t side) {
         if ((offsets.size() + 1) * 4 > slots.size() * 3) grow_slots();
         std::size_t mask = slots.size() - 1;
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -94,6 +128,17 @@ struct alignas(64) EventPool::Shard {
     }
 };
 
+namespace {
+
+unsigned shard_of(std::uint64_t hash) { return static_cast<unsigned>(hash >> (64 - kShardBits)); }
+
+EventId id_of(const char* record, unsigned shard, std::uint32_t index) {
+    std::uint32_t kind = static_cast<unsigned char>(record[0]);
+    return (kind << kKindShift) | (shard << kIndexBits) | index;
+}
+
+}  // namespace
+
 EventPool::EventPool() : m_shards(new Shard[kShardCount]) {}
 
 EventPool::~EventPool() = default;
@@ -104,11 +149,37 @@ EventId EventPool::intern(const char* record, std::size_t length, std::uint8_t s
 
 EventId EventPool::intern(const char* record, std::size_t length, std::uint64_t hash,
                           std::uint8_t side) {
-    unsigned shard = static_cast<unsigned>(hash >> (64 - kShardBits));
-    std::uint32_t index =
-        m_shards[shard].intern(record, length, static_cast<std::uint32_t>(hash), side);
-    std::uint32_t kind = static_cast<unsigned char>(record[0]);
-    return (kind << kKindShift) | (shard << kIndexBits) | index;
+    unsigned shard = shard_of(hash);
+    Shard& held = m_shards[shard];
+    std::lock_guard<SpinLock> guard(held.lock);
+    return id_of(record, shard,
+                 held.find_or_add(record, length, static_cast<std::uint32_t>(hash), side));
+}
+
+void EventPool::intern_batch(PendingRecord* records, std::size_t count, std::uint8_t side) {
+    // The records in order of their shards, so that each shard's lock is
+    // taken once and its table probed while its lines are at hand.
+    std::size_t begins[kShardCount + 1] = {};
+    for (std::size_t i = 0; i < count; ++i) ++begins[shard_of(records[i].hash) + 1];
+    for (unsigned s = 0; s < kShardCount; ++s) begins[s + 1] += begins[s];
+    std::vector<std::uint32_t> order(count);
+    std::size_t next[kShardCount];
+    std::copy(begins, begins + kShardCount, next);
+    for (std::size_t i = 0; i < count; ++i)
+        order[next[shard_of(records[i].hash)]++] = static_cast<std::uint32_t>(i);
+
+    for (unsigned s = 0; s < kShardCount; ++s) {
+        if (begins[s] == begins[s + 1]) continue;
+        Shard& shard = m_shards[s];
+        std::lock_guard<SpinLock> guard(shard.lock);
+        shard.prefetch(records, order.data() + begins[s], begins[s + 1] - begins[s]);
+        for (std::size_t k = begins[s]; k < begins[s + 1]; ++k) {
+            PendingRecord& pending = records[order[k]];
+            std::uint32_t index = shard.find_or_add(pending.data, pending.length,
+                                                    static_cast<std::uint32_t>(pending.hash), side);
+            pending.id = id_of(pending.data, s, index);
+        }
+    }
 }
 
 EventBytes EventPool::bytes(EventId id) const {

@@ -40,9 +40,11 @@ public:
 
     // The document has no more events.
     void finish() {
-        if (m_state != State::matching) return;
-        m_batch->last = true;
-        hand_over();
+        if (m_state == State::matching) {
+            m_batch->last = true;
+            hand_over();
+        }
+        m_store.flush();
     }
 
     // Stores everything from the start, without matching.

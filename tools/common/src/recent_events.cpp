@@ -4,17 +4,32 @@
 
 EventId RecentEvents::intern(const char* record, std::size_t length) {
     std::uint64_t hash = hash_event_bytes(record, length);
-    // A record too long to be remembered goes to the pool without a look here.
-    if (length > sizeof(Entry::bytes)) return m_pool.intern(record, length, hash, m_side);
-    Entry& entry = m_entries[hash & (kEntries - 1)];
-    if (entry.hash == hash && entry.length == length &&
-        std::memcmp(entry.bytes, record, length) == 0) {
-        return entry.id;
+    EventId id;
+    if (find(record, length, hash, id)) return id;
+    id = m_pool.intern(record, length, hash, m_side);
+    remember(record, length, hash, id);
+    return id;
+}
+
+bool RecentEvents::find(const char* record, std::size_t length, std::uint64_t hash,
+                        EventId& id) const {
+    if (length > sizeof(Entry::bytes)) return false;
+    const Entry& entry = m_entries[hash & (kEntries - 1)];
+    if (entry.hash != hash || entry.length != length ||
+        std::memcmp(entry.bytes, record, length) != 0) {
+        return false;
     }
-    EventId id = m_pool.intern(record, length, hash, m_side);
+    id = entry.id;
+    return true;
+}
+
+void RecentEvents::remember(const char* record, std::size_t length, std::uint64_t hash,
+                            EventId id) {
+    // A record too long to be remembered is always looked up in the pool.
+    if (length > sizeof(Entry::bytes)) return;
+    Entry& entry = m_entries[hash & (kEntries - 1)];
     entry.hash = hash;
     entry.id = id;
     entry.length = static_cast<std::uint32_t>(length);
     std::memcpy(entry.bytes, record, length);
-    return id;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml/xml_parser.h>
 #include <dvexpxml_tools/document_feed.h>
+#include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/recent_events.h>
 #include <dvexpxml_tools/stream_reader.h>
 #include <fcntl.h>
@@ -130,14 +131,30 @@ ReadResult unreadable(int error_number) {
 }  // namespace
 
 StreamSink::StreamSink(EventPool& pool, std::uint8_t side, EventStream& stream)
-    : m_recent(pool, side), m_stream(stream) {}
+    : m_pool(pool), m_side(side), m_recent(pool, side), m_stream(stream) {}
 
 void StreamSink::event(std::string_view compared, std::string_view shown, long line, long column) {
+    if (shown.data() == compared.data()) {
+        std::uint64_t hash = hash_event_bytes(compared.data(), compared.size());
+        EventId id;
+        if (m_recent.find(compared.data(), compared.size(), hash, id)) {
+            m_stream.append(id, id, line, column);
+            return;
+        }
+        // Any id stands in until the batch is interned.
+        m_batch.add(compared.data(), compared.size(), hash, m_stream.size());
+        m_stream.append(EventId{0}, EventId{0}, line, column);
+        if (m_batch.full()) flush();
+        return;
+    }
+    // Attributes reordered: both records at once, rare enough not to batch.
     EventId id = m_recent.intern(compared.data(), compared.size());
     EventId shown_id =
         shown.data() == compared.data() ? id : m_recent.intern(shown.data(), shown.size());
     m_stream.append(id, shown_id, line, column);
 }
+
+void StreamSink::flush() { m_batch.flush(m_pool, m_side, m_recent, m_stream); }
 
 ReadResult read_events(const std::string& path, const ReadOptions& options, EventSink& sink,
                        const std::atomic<bool>* stop) {
@@ -172,5 +189,7 @@ ReadResult read_events(const std::string& path, const ReadOptions& options, Even
 ReadResult read_event_stream(const std::string& path, const ReadOptions& options, EventPool& pool,
                              std::uint8_t side, EventStream& stream) {
     StreamSink sink(pool, side, stream);
-    return read_events(path, options, sink);
+    ReadResult result = read_events(path, options, sink);
+    sink.flush();
+    return result;
 }

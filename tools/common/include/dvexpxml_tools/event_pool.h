@@ -8,7 +8,8 @@
 // compare texts, and an event both documents hold costs its bytes once.
 //
 // Both documents are read at once, so the pool is split into shards by
-// hash, each behind its own lock: the two readers rarely meet.
+// hash, each behind its own lock: the two readers rarely meet, so the lock
+// is a spin on one flag, cheaper than a mutex when it is free.
 #ifndef DVEXPXML_TOOLS_EVENT_POOL_H
 #define DVEXPXML_TOOLS_EVENT_POOL_H
 
@@ -18,7 +19,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 // Which documents hold an event (bits of EventPool::sides).
 enum : std::uint8_t { kSideOld = 1, kSideNew = 2 };
@@ -27,6 +27,14 @@ enum : std::uint8_t { kSideOld = 1, kSideNew = 2 };
 struct EventBytes {
     const char* data;    // kind byte, then the NUL-ended fields
     std::size_t length;  // bytes at data
+};
+
+// A record waiting for EventPool::intern_batch().
+struct PendingRecord {
+    const char* data;    // its bytes, valid until interned
+    std::size_t length;  // bytes at data
+    std::uint64_t hash;  // hash_event_bytes() of them
+    EventId id;          // set by intern_batch()
 };
 
 class EventPool {
@@ -42,6 +50,10 @@ public:
     EventId intern(const char* record, std::size_t length, std::uint8_t side);
     // The same with the record's hash_event_bytes() already known.
     EventId intern(const char* record, std::size_t length, std::uint64_t hash, std::uint8_t side);
+    // Interns each of `count` records as document `side`, setting its id:
+    // the same ids as one intern() each, but a shard's lock is taken once
+    // for all of its records.
+    void intern_batch(PendingRecord* records, std::size_t count, std::uint8_t side);
 
     // The bytes of an interned record; valid while no thread interns.
     EventBytes bytes(EventId id) const;

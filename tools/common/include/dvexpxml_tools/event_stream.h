@@ -29,6 +29,12 @@ public:
     // Appends an event: `compared` is what the diff compares, `shown` what is
     // written (they differ only when attribute order is ignored).
     void append(EventId compared, EventId shown, long line, long column);
+    // Sets the id of event `i`, appended with a stand-in for both ids (its
+    // record is interned later, see InternBatch).
+    void set_id(std::size_t i, EventId id) {
+        m_compared[i] = id;
+        if (!m_shown.empty()) m_shown[i] = id;
+    }
 
     // Number of events.
     std::size_t size() const { return m_compared.size(); }

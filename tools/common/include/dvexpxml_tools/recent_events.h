@@ -21,13 +21,18 @@ public:
 
     // The record's id, from memory when it is there.
     EventId intern(const char* record, std::size_t length);
+    // Sets `id` to the record's when it is remembered; `hash` is its
+    // hash_event_bytes().
+    bool find(const char* record, std::size_t length, std::uint64_t hash, EventId& id) const;
+    // Remembers the record's id (a record too long is not).
+    void remember(const char* record, std::size_t length, std::uint64_t hash, EventId id);
 
 private:
     static const std::size_t kEntries = 32768;  // a power of two (2 MiB a reader)
     static const std::size_t kLongest = 48;     // longest record remembered
 
-    // One remembered record; 64 bytes, one cache line.
-    struct Entry {
+    // One remembered record; 64 bytes, on one cache line of its own.
+    struct alignas(64) Entry {
         std::uint64_t hash;
         EventId id;
         std::uint32_t length;  // 0: empty (no record is empty)

@@ -7,6 +7,7 @@
 
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_stream.h>
+#include <dvexpxml_tools/intern_batch.h>
 #include <dvexpxml_tools/recent_events.h>
 
 #include <atomic>
@@ -52,14 +53,19 @@ public:
 };
 
 // The sink that interns every event in `pool` as document `side` and
-// appends it to `stream`.
+// appends it to `stream`; the stream is complete after flush().
 class StreamSink : public EventSink {
 public:
     StreamSink(EventPool& pool, std::uint8_t side, EventStream& stream);
     void event(std::string_view compared, std::string_view shown, long line, long column) override;
+    // Interns the events still waiting in the batch.
+    void flush();
 
 private:
+    EventPool& m_pool;
+    std::uint8_t m_side;
     RecentEvents m_recent;  // the reader's memory of recent short records
+    InternBatch m_batch;    // records not remembered, waiting to be interned
     EventStream& m_stream;
 };
 

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#include <dvexpxml_tools/intern_batch.h>
+
+void InternBatch::add(const char* record, std::size_t length, std::uint64_t hash,
+                      std::size_t index) {
+    m_waiting.push_back(Waiting{m_bytes.size(), index});
+    m_bytes.insert(m_bytes.end(), record, record + length);
+    m_pending.push_back(PendingRecord{nullptr, length, hash, EventId{0}});
+}
+
+void InternBatch::flush(EventPool& pool, std::uint8_t side, RecentEvents& recent,
+                        EventStream& stream) {
+    if (m_pending.empty()) return;
+    // The bytes no longer move: each record can point at its own.
+    for (std::size_t i = 0; i < m_pending.size(); ++i)
+        m_pending[i].data = m_bytes.data() + m_waiting[i].offset;
+    pool.intern_batch(m_pending.data(), m_pending.size(), side);
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        const PendingRecord& pending = m_pending[i];
+        stream.set_id(m_waiting[i].event, pending.id);
+        recent.remember(pending.data, pending.length, pending.hash, pending.id);
+    }
+    m_bytes.clear();
+    m_pending.clear();
+    m_waiting.clear();
+}
