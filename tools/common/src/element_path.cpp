@@ -8,9 +8,20 @@ ElementPath::ElementPath(const EventStream& stream, const EventPool& pool,
 ElementPath::ElementPath(const EventStream& stream, const EventPool& pool, const PathTracker& start)
     : m_stream(stream), m_pool(pool), m_open(start) {}
 
+namespace {
+
+// How far ahead of the walk the start tags' records are asked for: they lie
+// scattered over the pool, and a fetch takes as long as several tags' work.
+const std::size_t kLookAhead = 16;
+
+}  // namespace
+
 void ElementPath::advance(std::size_t index) {
+    const EventId* ids = m_stream.compared();
     for (; m_next < index; ++m_next) {
-        EventId id = m_stream.compared()[m_next];
+        if (m_next + kLookAhead < index && kind_of(ids[m_next + kLookAhead]) == EventKind::start)
+            m_pool.prefetch(ids[m_next + kLookAhead]);
+        EventId id = ids[m_next];
         EventKind kind = kind_of(id);
         // An end tag closes the innermost element whatever its name: its
         // record is not looked up.

@@ -95,20 +95,40 @@ struct alignas(64) EventPool::Shard {
         return index;
     }
 
-    // Asks for the table lines of `count` records (indexes into `records`)
-    // at once, so that their fetches overlap instead of coming one by one.
+    // Asks for what finding `count` records (indexes into `records`) will
+    // read: first their table slots, then for a slot that seems to hold the
+    // record its offset, then its bytes, so that the fetches of many records
+    // overlap instead of coming one after the other.
     void prefetch(const PendingRecord* records, const std::uint32_t* which,
                   std::size_t count) const {
         if (slots.empty()) return;
         std::size_t mask = slots.size() - 1;
         for (std::size_t k = 0; k < count; ++k)
-            __builtin_prefetch(slots.data() +
-                               (static_cast<std::uint32_t>(records[which[k]].hash) & mask));
+            __builtin_prefetch(slots.data() + (home_of(records[which[k]]) & mask));
+        for (std::size_t k = 0; k < count; ++k) {
+            std::uint32_t index = likely_index(records[which[k]], mask);
+            if (index != 0) __builtin_prefetch(offsets.data() + index - 1);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            std::uint32_t index = likely_index(records[which[k]], mask);
+            if (index != 0) __builtin_prefetch(arena.data() + offsets[index - 1]);
+        }
+    }
+    static std::uint32_t home_of(const PendingRecord& record) {
+        return static_cast<std::uint32_t>(record.hash);
+    }
+    // The index + 1 of the record in the record's home slot when the hashes
+    // agree (0: none); only a guess, for prefetch().
+    std::uint32_t likely_index(const PendingRecord& record, std::size_t mask) const {
+        const Slot& slot = slots[home_of(record) & mask];
+        return slot.hash == home_of(record) ? slot.index_plus_one : 0;
     }
 
-    // The record's index, added when new; the caller holds the lock.
+    // The record's index, added when new; `repeated` tells whether document
+    // `side` held it before. The caller holds the lock.
     std::uint32_t find_or_add(const char* record, std::size_t length, std::uint32_t hash,
-                              std::uint8_t side) {
+                              std::uint8_t side, bool& repeated) {
+        repeated = false;
         if ((offsets.size() + 1) * 4 > slots.size() * 3) grow_slots();
         std::size_t mask = slots.size() - 1;
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -121,7 +141,8 @@ struct alignas(64) EventPool::Shard {
             if (slot.hash == hash && same_record(slot.index_plus_one - 1, record, length)) {
                 // Written only when new: a line the other reader reads stays clean.
                 std::uint8_t& held = sides[slot.index_plus_one - 1];
-                if ((held & side) == 0) held |= side;
+                repeated = (held & side) != 0;
+                if (!repeated) held |= side;
                 return slot.index_plus_one - 1;
             }
         }
@@ -152,8 +173,10 @@ EventId EventPool::intern(const char* record, std::size_t length, std::uint64_t 
     unsigned shard = shard_of(hash);
     Shard& held = m_shards[shard];
     std::lock_guard<SpinLock> guard(held.lock);
-    return id_of(record, shard,
-                 held.find_or_add(record, length, static_cast<std::uint32_t>(hash), side));
+    bool repeated;
+    return id_of(
+        record, shard,
+        held.find_or_add(record, length, static_cast<std::uint32_t>(hash), side, repeated));
 }
 
 void EventPool::intern_batch(PendingRecord* records, std::size_t count, std::uint8_t side) {
@@ -175,8 +198,9 @@ void EventPool::intern_batch(PendingRecord* records, std::size_t count, std::uin
         shard.prefetch(records, order.data() + begins[s], begins[s + 1] - begins[s]);
         for (std::size_t k = begins[s]; k < begins[s + 1]; ++k) {
             PendingRecord& pending = records[order[k]];
-            std::uint32_t index = shard.find_or_add(pending.data, pending.length,
-                                                    static_cast<std::uint32_t>(pending.hash), side);
+            std::uint32_t index =
+                shard.find_or_add(pending.data, pending.length,
+                                  static_cast<std::uint32_t>(pending.hash), side, pending.repeated);
             pending.id = id_of(pending.data, s, index);
         }
     }
@@ -188,6 +212,11 @@ EventBytes EventPool::bytes(EventId id) const {
     RecordLength length;
     std::memcpy(&length, shard.arena.data() + offset, sizeof length);
     return EventBytes{shard.arena.data() + offset + sizeof length, length};
+}
+
+void EventPool::prefetch(EventId id) const {
+    const Shard& shard = m_shards[(id >> kIndexBits) & (kShardCount - 1)];
+    __builtin_prefetch(shard.arena.data() + shard.offsets[id & (kIndexLimit - 1)]);
 }
 
 std::uint8_t EventPool::sides(EventId id) const {

@@ -5,7 +5,7 @@ void InternBatch::add(const char* record, std::size_t length, std::uint64_t hash
                       std::size_t index) {
     m_waiting.push_back(Waiting{m_bytes.size(), index});
     m_bytes.insert(m_bytes.end(), record, record + length);
-    m_pending.push_back(PendingRecord{nullptr, length, hash, EventId{0}});
+    m_pending.push_back(PendingRecord{nullptr, length, hash, EventId{0}, false});
 }
 
 void InternBatch::flush(EventPool& pool, std::uint8_t side, RecentEvents& recent,
@@ -18,7 +18,10 @@ void InternBatch::flush(EventPool& pool, std::uint8_t side, RecentEvents& recent
     for (std::size_t i = 0; i < m_pending.size(); ++i) {
         const PendingRecord& pending = m_pending[i];
         stream.set_id(m_waiting[i].event, pending.id);
-        recent.remember(pending.data, pending.length, pending.hash, pending.id);
+        // Most records a document holds once: only one met again is worth
+        // a place in the reader's small memory.
+        if (pending.repeated)
+            recent.remember(pending.data, pending.length, pending.hash, pending.id);
     }
     m_bytes.clear();
     m_pending.clear();

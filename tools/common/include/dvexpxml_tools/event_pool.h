@@ -35,6 +35,7 @@ struct PendingRecord {
     std::size_t length;  // bytes at data
     std::uint64_t hash;  // hash_event_bytes() of them
     EventId id;          // set by intern_batch()
+    bool repeated;       // set by intern_batch(): the side held the record before
 };
 
 class EventPool {
@@ -57,6 +58,9 @@ public:
 
     // The bytes of an interned record; valid while no thread interns.
     EventBytes bytes(EventId id) const;
+    // Asks for the first bytes of a record soon to be read by bytes(), so
+    // that a walk through many records need not wait for each in turn.
+    void prefetch(EventId id) const;
     // Which documents hold the event (kSideOld | kSideNew bits); call after reading.
     std::uint8_t sides(EventId id) const;
 

@@ -28,8 +28,8 @@ public:
     void remember(const char* record, std::size_t length, std::uint64_t hash, EventId id);
 
 private:
-    static const std::size_t kEntries = 32768;  // a power of two (2 MiB a reader)
-    static const std::size_t kLongest = 48;     // longest record remembered
+    static const std::size_t kEntries = 4096;  // a power of two (256 KiB a reader)
+    static const std::size_t kLongest = 48;    // longest record remembered
 
     // One remembered record; 64 bytes, on one cache line of its own.
     struct alignas(64) Entry {
