@@ -51,7 +51,7 @@ bool same_events(const EventStream& a, const EventStream& b) {
 // Prints the differences; returns the exit status.
 void print_differences(const DiffCommandLine& line, const EventPool& pool,
                        const EventStream& old_stream, const EventStream& new_stream,
-                       OutputBuffer& out, bool color) {
+                       OutputBuffer& out, const LineStyle& style) {
     ComparedDocuments docs{old_stream, new_stream, pool, line.old_name, line.new_name};
     ChangeFlags flags = diff_events(
         old_stream.compared(), old_stream.size(), new_stream.compared(), new_stream.size(),
@@ -65,7 +65,7 @@ void print_differences(const DiffCommandLine& line, const EventPool& pool,
     if (line.jsonl) {
         write_jsonl(out, docs, blocks, hunks);
     } else {
-        write_unified(out, docs, blocks, hunks, color);
+        write_unified(out, docs, blocks, hunks, style);
     }
 }
 
@@ -104,9 +104,13 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
         std::string message = "Files " + line.old_name + " and " + line.new_name + " differ\n";
         out.append(message.data(), message.size());
     } else {
-        bool color =
+        LineStyle style;
+        style.color =
             line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
-        print_differences(line, pool, old_stream, new_stream, out, color);
+        style.word_diff = line.word_diff;
+        if (line.word_diff == WordDiff::color) style.color = true;  // as git's, colour implied
+        style.context = line.context;
+        print_differences(line, pool, old_stream, new_stream, out, style);
     }
     // git takes any status but 0 from an external diff for a failure.
     return line.from_git ? kExitSame : kExitDifferent;

@@ -2,15 +2,17 @@
 
 #include <dvexpxml_tools/event_record.h>
 #include <dvexpxml_tools/field_escape.h>
+#include <dvexpxml_tools/inline_diff.h>
 
+#include <cstring>
 #include <memory>
+
+#include "changed_lines.h"
 
 namespace {
 
 const char kBold[] = "\033[1m";
 const char kCyan[] = "\033[36m";
-const char kRed[] = "\033[31m";
-const char kGreen[] = "\033[32m";
 const char kReset[] = "\033[m";
 
 // Where a hunk begins in a stream: its first event, or the last one when the
@@ -23,11 +25,8 @@ StreamPosition position_at(const EventStream& stream, std::size_t index) {
 
 class UnifiedWriter {
 public:
-    UnifiedWriter(OutputBuffer& out, const ComparedDocuments& docs, bool color)
-        : m_out(out),
-          m_docs(docs),
-          m_color(color),
-          m_lines(make_event_format_writer(EventFormat::text, out)) {}
+    UnifiedWriter(OutputBuffer& out, const ComparedDocuments& docs, const LineStyle& style)
+        : m_out(out), m_docs(docs), m_color(style.color), m_lines(out, docs.pool, style) {}
 
     void header() {
         file_line("--- ", m_docs.old_name);
@@ -51,12 +50,11 @@ public:
         std::size_t i = hunk.old_begin;
         for (std::size_t k = hunk.first_block; k < hunk.end_block; ++k) {
             const ChangeBlock& block = blocks[k];
-            for (; i < block.old_begin; ++i) line(' ', nullptr, m_docs.old_stream, i);
-            for (; i < block.old_end; ++i) line('-', kRed, m_docs.old_stream, i);
-            for (std::size_t j = block.new_begin; j < block.new_end; ++j)
-                line('+', kGreen, m_docs.new_stream, j);
+            for (; i < block.old_begin; ++i) m_lines.context(m_docs.old_stream.shown(i));
+            changed(block);
+            i = block.old_end;
         }
-        for (; i < hunk.old_end; ++i) line(' ', nullptr, m_docs.old_stream, i);
+        for (; i < hunk.old_end; ++i) m_lines.context(m_docs.old_stream.shown(i));
     }
 
 private:
@@ -74,21 +72,22 @@ private:
         m_out.append_number(at.column);
     }
 
-    void line(char marker, const char* color, const EventStream& stream, std::size_t i) {
-        bool colored = m_color && color != nullptr;
-        if (colored) m_out.append(color);
-        m_out.put(marker);
-        m_fields.read(m_docs.pool.bytes(stream.shown(i)));
-        write_event(*m_lines, m_fields, EventPosition());
-        if (colored) m_out.append(kReset);
-        m_out.put('\n');
+    // The removed and added events of a block, pairs shown with what changed inside.
+    void changed(const ChangeBlock& block) {
+        m_removed.clear();
+        m_added.clear();
+        for (std::size_t i = block.old_begin; i < block.old_end; ++i)
+            m_removed.push_back(m_docs.old_stream.shown(i));
+        for (std::size_t j = block.new_begin; j < block.new_end; ++j)
+            m_added.push_back(m_docs.new_stream.shown(j));
+        m_lines.block(m_removed, m_added);
     }
 
     OutputBuffer& m_out;
     const ComparedDocuments& m_docs;
     bool m_color;
-    std::unique_ptr<EventFormatWriter> m_lines;
-    RecordFields m_fields;
+    ChangedLines m_lines;
+    std::vector<EventId> m_removed, m_added;
 };
 
 class JsonlWriter {
@@ -107,6 +106,7 @@ public:
         events(m_docs.old_stream, block.old_begin, block.old_end);
         m_out.append(",\"added\":", 9);
         events(m_docs.new_stream, block.new_begin, block.new_end);
+        pairs(block);
         m_out.append("}\n", 2);
     }
 
@@ -137,6 +137,85 @@ private:
         m_out.put(']');
     }
 
+    // "pairs": each removed event paired with an added one, with the byte
+    // ranges of the words that changed in each field.
+    void pairs(const ChangeBlock& block) {
+        std::vector<RecordFields> old_events(block.old_end - block.old_begin);
+        std::vector<RecordFields> new_events(block.new_end - block.new_begin);
+        for (std::size_t i = 0; i < old_events.size(); ++i)
+            old_events[i].read(m_docs.pool.bytes(m_docs.old_stream.shown(block.old_begin + i)));
+        for (std::size_t j = 0; j < new_events.size(); ++j)
+            new_events[j].read(m_docs.pool.bytes(m_docs.new_stream.shown(block.new_begin + j)));
+        std::vector<EventPair> found = pair_changed_events(old_events, new_events);
+        if (found.empty()) return;
+        m_out.append(",\"pairs\":[", 10);
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            if (k != 0) m_out.put(',');
+            m_out.append("{\"removed\":", 11);
+            m_out.append_number(static_cast<long>(found[k].removed));
+            m_out.append(",\"added\":", 9);
+            m_out.append_number(static_cast<long>(found[k].added));
+            m_out.append(",\"fields\":[", 11);
+            bool first = true;
+            for (const FieldChange& field : found[k].fields) {
+                if (!field.changed()) continue;
+                if (!first) m_out.put(',');
+                first = false;
+                changed_field(field);
+            }
+            m_out.append("]}", 2);
+        }
+        m_out.put(']');
+    }
+
+    // {"field":"text","file1":[[B,E],...],"file2":[[B,E],...]}; an attribute
+    // is {"attribute":NAME,...}, its side null where the tag lacks it.
+    void changed_field(const FieldChange& field) {
+        static const char* const kRoles[] = {"text", "target", "data"};
+        if (field.role == FieldChange::Role::attribute) {
+            m_out.append("{\"attribute\":", 13);
+            write_quoted_json(m_out, field.name);
+        } else {
+            m_out.append("{\"field\":\"", 10);
+            m_out.append(kRoles[static_cast<int>(field.role)]);
+            m_out.put('"');
+        }
+        m_out.append(",\"file1\":", 9);
+        ranges(field, field.old_value, true);
+        m_out.append(",\"file2\":", 9);
+        ranges(field, field.new_value, false);
+        m_out.put('}');
+    }
+
+    void ranges(const FieldChange& field, const char* value, bool old_side) {
+        if (value == nullptr) {
+            m_out.append("null", 4);
+            return;
+        }
+        m_out.put('[');
+        if (field.old_value == nullptr || field.new_value == nullptr) {
+            range(0, std::strlen(value));  // the whole attribute
+        }
+        for (std::size_t k = 0; k < field.edits.size(); ++k) {
+            if (k != 0) m_out.put(',');
+            const TextEdit& e = field.edits[k];
+            if (old_side) {
+                range(e.old_begin, e.old_end);
+            } else {
+                range(e.new_begin, e.new_end);
+            }
+        }
+        m_out.put(']');
+    }
+
+    void range(std::size_t begin, std::size_t end) {
+        m_out.put('[');
+        m_out.append_number(static_cast<long>(begin));
+        m_out.put(',');
+        m_out.append_number(static_cast<long>(end));
+        m_out.put(']');
+    }
+
     OutputBuffer& m_out;
     const ComparedDocuments& m_docs;
     std::unique_ptr<EventFormatWriter> m_events;
@@ -147,8 +226,8 @@ private:
 
 void write_unified(OutputBuffer& out, const ComparedDocuments& docs,
                    const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
-                   bool color) {
-    UnifiedWriter writer(out, docs, color);
+                   const LineStyle& style) {
+    UnifiedWriter writer(out, docs, style);
     writer.header();
     for (const Hunk& hunk : hunks) writer.hunk(blocks, hunk);
 }

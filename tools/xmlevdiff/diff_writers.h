@@ -23,10 +23,12 @@
 
 #include <vector>
 
-// Writes the unified diff; `color` adds terminal colours.
+#include "changed_lines.h"
+
+// Writes the unified diff in `style` (colours, --word-diff).
 void write_unified(OutputBuffer& out, const ComparedDocuments& docs,
                    const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
-                   bool color);
+                   const LineStyle& style);
 
 // Writes one JSON object per hunk (made with no context: one change each).
 void write_jsonl(OutputBuffer& out, const ComparedDocuments& docs,
