@@ -3,6 +3,7 @@
 #include <dvexpxml_tools/change_blocks.h>
 #include <dvexpxml_tools/event_diff.h>
 #include <dvexpxml_tools/hunks.h>
+#include <dvexpxml_tools/keyed_match.h>
 #include <dvexpxml_tools/stream_reader.h>
 
 #include <cstring>
@@ -69,6 +70,40 @@ void print_differences(const DiffCommandLine& line, const EventPool& pool,
     }
 }
 
+// The comparison under --key and --ignore-order: writes what differs (jsonl:
+// the exact script, moves included) and returns whether anything does.
+bool print_keyed_differences(const DiffCommandLine& line, const EventPool& pool,
+                             const EventStream& old_stream, const EventStream& new_stream,
+                             OutputBuffer& out, const LineStyle& style) {
+    ComparedDocuments docs{old_stream, new_stream, pool, line.old_name, line.new_name};
+    MatchRules rules{line.keys, line.unordered};
+    KeyedDiff diff = diff_keyed(old_stream, new_stream, pool, rules, line.minimal);
+    std::vector<DiffSection> sections = keyed_sections(diff, docs, line.context, line.keys);
+    bool differ = shows_change(sections);
+    if (line.brief) {
+        if (differ) {
+            std::string message = "Files " + line.old_name + " and " + line.new_name + " differ\n";
+            out.append(message.data(), message.size());
+        }
+    } else if (line.jsonl) {
+        const std::vector<ChangeBlock>& blocks = sections[0].blocks;
+        write_jsonl(out, docs, blocks, make_hunks(blocks, docs, 0, line.keys), &diff.moves);
+    } else if (differ) {
+        write_unified_sections(out, docs, sections, style);
+    }
+    return differ;
+}
+
+LineStyle line_style(const DiffCommandLine& line, bool terminal) {
+    LineStyle style;
+    style.color =
+        line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
+    style.word_diff = line.word_diff;
+    if (line.word_diff == WordDiff::color) style.color = true;  // as git's, colour implied
+    style.context = line.context;
+    return style;
+}
+
 }  // namespace
 
 int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* errors,
@@ -100,17 +135,16 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
     if (!old_read || !new_read) return kExitTrouble;
 
     if (same_events(old_stream, new_stream)) return kExitSame;
+    if (!line.keys.empty() || !line.unordered.empty()) {
+        bool differ = print_keyed_differences(line, pool, old_stream, new_stream, out,
+                                              line_style(line, terminal));
+        return differ && !line.from_git ? kExitDifferent : kExitSame;
+    }
     if (line.brief) {
         std::string message = "Files " + line.old_name + " and " + line.new_name + " differ\n";
         out.append(message.data(), message.size());
     } else {
-        LineStyle style;
-        style.color =
-            line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
-        style.word_diff = line.word_diff;
-        if (line.word_diff == WordDiff::color) style.color = true;  // as git's, colour implied
-        style.context = line.context;
-        print_differences(line, pool, old_stream, new_stream, out, style);
+        print_differences(line, pool, old_stream, new_stream, out, line_style(line, terminal));
     }
     // git takes any status but 0 from an external diff for a failure.
     return line.from_git ? kExitSame : kExitDifferent;

@@ -4,6 +4,7 @@
 #include <dvexpxml_tools/field_escape.h>
 #include <dvexpxml_tools/inline_diff.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -31,6 +32,12 @@ public:
     void header() {
         file_line("--- ", m_docs.old_name);
         file_line("+++ ", m_docs.new_name);
+    }
+
+    // The events a section leaves out; null: none.
+    void hide(const HiddenEvents* old_hidden, const HiddenEvents* new_hidden) {
+        m_old_hidden = old_hidden;
+        m_new_hidden = new_hidden;
     }
 
     void hunk(const std::vector<ChangeBlock>& blocks, const Hunk& hunk) {
@@ -76,10 +83,14 @@ private:
     void changed(const ChangeBlock& block) {
         m_removed.clear();
         m_added.clear();
-        for (std::size_t i = block.old_begin; i < block.old_end; ++i)
-            m_removed.push_back(m_docs.old_stream.shown(i));
-        for (std::size_t j = block.new_begin; j < block.new_end; ++j)
-            m_added.push_back(m_docs.new_stream.shown(j));
+        for (std::size_t i = block.old_begin; i < block.old_end; ++i) {
+            if (m_old_hidden == nullptr || !m_old_hidden->contains(i))
+                m_removed.push_back(m_docs.old_stream.shown(i));
+        }
+        for (std::size_t j = block.new_begin; j < block.new_end; ++j) {
+            if (m_new_hidden == nullptr || !m_new_hidden->contains(j))
+                m_added.push_back(m_docs.new_stream.shown(j));
+        }
         m_lines.block(m_removed, m_added);
     }
 
@@ -88,6 +99,8 @@ private:
     bool m_color;
     ChangedLines m_lines;
     std::vector<EventId> m_removed, m_added;
+    const HiddenEvents* m_old_hidden = nullptr;
+    const HiddenEvents* m_new_hidden = nullptr;
 };
 
 class JsonlWriter {
@@ -107,7 +120,26 @@ public:
         m_out.append(",\"added\":", 9);
         events(m_docs.new_stream, block.new_begin, block.new_end);
         pairs(block);
+        if (m_moves != nullptr) moved(block);
         m_out.append("}\n", 2);
+    }
+
+    // The moved elements of the keyed diff, for "moved"; null: none.
+    void moves(const std::vector<MovedElement>* moves) {
+        m_moves = moves;
+        if (moves == nullptr) return;
+        for (const MovedElement& move : *moves) {
+            if (move.parent == kNoMove) m_by_old.push_back(&move);  // the outermost ones
+        }
+        m_by_new = m_by_old;
+        std::sort(m_by_old.begin(), m_by_old.end(),
+                  [](const MovedElement* a, const MovedElement* b) {
+                      return a->old_begin < b->old_begin;
+                  });
+        std::sort(m_by_new.begin(), m_by_new.end(),
+                  [](const MovedElement* a, const MovedElement* b) {
+                      return a->new_begin < b->new_begin;
+                  });
     }
 
 private:
@@ -135,6 +167,44 @@ private:
             write_event(*m_events, m_fields, shown);
         }
         m_out.put(']');
+    }
+
+    // "moved": the removed and added runs of this change that are one moved
+    // element, each with where its partner lies.
+    void moved(const ChangeBlock& block) {
+        m_any_moved = false;
+        auto by_old = std::lower_bound(
+            m_by_old.begin(), m_by_old.end(), block.old_begin,
+            [](const MovedElement* m, std::size_t at) { return m->old_begin < at; });
+        for (; by_old != m_by_old.end() && (*by_old)->old_end <= block.old_end; ++by_old) {
+            const MovedElement& move = **by_old;
+            move_entry("\"removed\":", move.old_begin - block.old_begin,
+                       move.old_end - move.old_begin, ",\"file2\":", m_docs.new_stream,
+                       move.new_begin, move.in_set);
+        }
+        auto by_new = std::lower_bound(
+            m_by_new.begin(), m_by_new.end(), block.new_begin,
+            [](const MovedElement* m, std::size_t at) { return m->new_begin < at; });
+        for (; by_new != m_by_new.end() && (*by_new)->new_end <= block.new_end; ++by_new) {
+            const MovedElement& move = **by_new;
+            move_entry("\"added\":", move.new_begin - block.new_begin,
+                       move.new_end - move.new_begin, ",\"file1\":", m_docs.old_stream,
+                       move.old_begin, move.in_set);
+        }
+        if (m_any_moved) m_out.put(']');
+    }
+
+    void move_entry(const char* side, std::size_t at, std::size_t events, const char* partner,
+                    const EventStream& partner_stream, std::size_t partner_index, bool in_set) {
+        m_out.append(m_any_moved ? ",{" : ",\"moved\":[{");
+        m_any_moved = true;
+        m_out.append(side);
+        m_out.append_number(static_cast<long>(at));
+        m_out.append(",\"events\":", 10);
+        m_out.append_number(static_cast<long>(events));
+        m_out.append(partner);
+        place(partner_stream, partner_index);
+        m_out.append(in_set ? ",\"in_set\":true}" : ",\"in_set\":false}");
     }
 
     // "pairs": each removed event paired with an added one, with the byte
@@ -220,6 +290,9 @@ private:
     const ComparedDocuments& m_docs;
     std::unique_ptr<EventFormatWriter> m_events;
     RecordFields m_fields;
+    const std::vector<MovedElement>* m_moves = nullptr;
+    std::vector<const MovedElement*> m_by_old, m_by_new;  // outermost moves, by place
+    bool m_any_moved = false;
 };
 
 }  // namespace
@@ -232,9 +305,21 @@ void write_unified(OutputBuffer& out, const ComparedDocuments& docs,
     for (const Hunk& hunk : hunks) writer.hunk(blocks, hunk);
 }
 
+void write_unified_sections(OutputBuffer& out, const ComparedDocuments& docs,
+                            const std::vector<DiffSection>& sections, const LineStyle& style) {
+    UnifiedWriter writer(out, docs, style);
+    writer.header();
+    for (const DiffSection& section : sections) {
+        writer.hide(&section.old_hidden, &section.new_hidden);
+        for (const Hunk& hunk : section.hunks) writer.hunk(section.blocks, hunk);
+    }
+}
+
 void write_jsonl(OutputBuffer& out, const ComparedDocuments& docs,
-                 const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks) {
+                 const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
+                 const std::vector<MovedElement>* moves) {
     JsonlWriter writer(out, docs);
+    writer.moves(moves);
     for (const Hunk& hunk : hunks) {
         for (std::size_t k = hunk.first_block; k < hunk.end_block; ++k)
             writer.hunk(blocks[k], hunk);

@@ -13,8 +13,11 @@
 //
 // jsonl: one object per change, in xmlevents' jsonl form for the events:
 //   {"file1":{"line":L,"column":C,"index":I},"file2":{...},"path":"...",
-//    "removed":[EVENT,...],"added":[EVENT,...]}
-// where "index" counts the events compared (from 0) before the change.
+//    "removed":[EVENT,...],"added":[EVENT,...],"pairs":[...],"moved":[...]}
+// where "index" counts the events compared (from 0) before the change;
+// "pairs" (when a removed and an added event pair up) gives the byte ranges
+// of the words changed in each field, "moved" (with --key or --ignore-order)
+// the removed or added run that is a moved element.
 #ifndef XMLEVDIFF_DIFF_WRITERS_H
 #define XMLEVDIFF_DIFF_WRITERS_H
 
@@ -24,14 +27,21 @@
 #include <vector>
 
 #include "changed_lines.h"
+#include "diff_sections.h"
 
 // Writes the unified diff in `style` (colours, --word-diff).
 void write_unified(OutputBuffer& out, const ComparedDocuments& docs,
                    const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
                    const LineStyle& style);
 
-// Writes one JSON object per hunk (made with no context: one change each).
+// Writes the unified diff of a keyed comparison, section after section.
+void write_unified_sections(OutputBuffer& out, const ComparedDocuments& docs,
+                            const std::vector<DiffSection>& sections, const LineStyle& style);
+
+// Writes one JSON object per hunk (made with no context: one change each);
+// with `moves`, a change that removes or adds a moved element says so.
 void write_jsonl(OutputBuffer& out, const ComparedDocuments& docs,
-                 const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks);
+                 const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
+                 const std::vector<MovedElement>* moves = nullptr);
 
 #endif  // XMLEVDIFF_DIFF_WRITERS_H
