@@ -95,9 +95,8 @@ std::vector<Hunk> group_within(const std::vector<ChangeBlock>& blocks, const Mov
 // The moved elements directly inside `parent` (kNoMove: at the top), as hidden events.
 void hide_moves(const KeyedDiff& diff, std::size_t parent, DiffSection& section) {
     std::vector<const MovedElement*> inner;
-    for (const MovedElement& move : diff.moves) {
-        if (move.parent == parent) inner.push_back(&move);
-    }
+    for (std::size_t m : parent == kNoMove ? diff.outermost : diff.inner[parent])
+        inner.push_back(&diff.moves[m]);
     std::sort(inner.begin(), inner.end(), [](const MovedElement* a, const MovedElement* b) {
         return a->old_begin < b->old_begin;
     });
@@ -108,10 +107,25 @@ void hide_moves(const KeyedDiff& diff, std::size_t parent, DiffSection& section)
     for (const MovedElement* move : inner) section.new_hidden.add(move->new_begin, move->new_end);
 }
 
+// A moved element the same inside: its start tag alone says where it went.
+Hunk start_tag_hunk(const MovedElement& move) {
+    Hunk hunk;
+    hunk.old_begin = move.old_begin;
+    hunk.old_end = move.old_begin + 1;
+    hunk.new_begin = move.new_begin;
+    hunk.new_end = move.new_begin + 1;
+    hunk.first_block = hunk.end_block = 0;
+    return hunk;
+}
+
 // The section of moved element `index`; no hunks when it shows nothing.
 DiffSection move_section(const KeyedDiff& diff, std::size_t index, std::size_t context) {
     const MovedElement& move = diff.moves[index];
     DiffSection section;
+    if (!move.inside_changed) {
+        if (!move.in_set) section.hunks.push_back(start_tag_hunk(move));
+        return section;
+    }
     hide_moves(diff, index, section);
     for (ChangeBlock block : change_blocks(move_flags(diff, index))) {
         block.old_begin += move.old_begin;
@@ -124,15 +138,8 @@ DiffSection move_section(const KeyedDiff& diff, std::size_t index, std::size_t c
         return group_within(shown, move, context);
     });
     if (section.hunks.empty() && !move.in_set) {
-        // Moved, the same inside: its start tag alone says where it went.
-        Hunk hunk;
-        hunk.old_begin = move.old_begin;
-        hunk.old_end = move.old_begin + 1;
-        hunk.new_begin = move.new_begin;
-        hunk.new_end = move.new_begin + 1;
-        hunk.first_block = hunk.end_block = 0;
         section.blocks.clear();
-        section.hunks.push_back(hunk);
+        section.hunks.push_back(start_tag_hunk(move));
     }
     return section;
 }

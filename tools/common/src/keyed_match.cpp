@@ -326,6 +326,11 @@ KeyedDiff diff_keyed(const EventStream& old_stream, const EventStream& new_strea
     KeyedDiff diff;
     KeyedComparison(old_stream, new_stream, pool, rules, minimal, diff).run();
     diff.flags = diff.inside;
+    diff.inner.resize(diff.moves.size());
+    for (std::size_t m = 0; m < diff.moves.size(); ++m) {
+        std::size_t parent = diff.moves[m].parent;
+        (parent == kNoMove ? diff.outermost : diff.inner[parent]).push_back(m);
+    }
     for (const MovedElement& move : diff.moves) {
         for (Index i = move.old_begin; i < move.old_end; ++i) diff.flags.old_changed[i] = true;
         for (Index j = move.new_begin; j < move.new_end; ++j) diff.flags.new_changed[j] = true;
@@ -340,8 +345,8 @@ ChangeFlags move_flags(const KeyedDiff& diff, std::size_t move) {
                              diff.inside.old_changed.begin() + static_cast<long>(m.old_end));
     flags.new_changed.assign(diff.inside.new_changed.begin() + static_cast<long>(m.new_begin),
                              diff.inside.new_changed.begin() + static_cast<long>(m.new_end));
-    for (const MovedElement& inner : diff.moves) {
-        if (&inner == &m || inner.parent != move) continue;
+    for (std::size_t index : diff.inner[move]) {
+        const MovedElement& inner = diff.moves[index];
         for (Index i = inner.old_begin; i < inner.old_end; ++i)
             flags.old_changed[i - m.old_begin] = true;
         for (Index j = inner.new_begin; j < inner.new_end; ++j)

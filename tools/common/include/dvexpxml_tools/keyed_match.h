@@ -52,7 +52,9 @@ struct MovedElement {
 struct KeyedDiff {
     ChangeFlags flags;   // exact: each moved element wholly removed and added
     ChangeFlags inside;  // as flags, but moved elements flagged as their inside differs
-    std::vector<MovedElement> moves;  // parents before the elements inside them
+    std::vector<MovedElement> moves;              // parents before the elements inside them
+    std::vector<std::vector<std::size_t>> inner;  // per move, the moves directly inside it
+    std::vector<std::size_t> outermost;           // the moves inside no other
 };
 
 // Compares the two streams (whose records `pool` holds) under `rules`.
