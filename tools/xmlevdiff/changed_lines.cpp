@@ -19,6 +19,8 @@ const char kHighlightOff[] = "\033[27m";
 // in such a pair an attribute value longer than kLongValue is cut likewise.
 const std::size_t kWholeEvent = 200;
 const std::size_t kLongValue = 80;
+// A start tag of more attributes than this shows only the changed ones.
+const std::size_t kManyAttributes = 6;
 // Bytes of context around a change in a long line of text, and at most per
 // line of context around it.
 const std::size_t kLeastAround = 48;
@@ -257,7 +259,7 @@ std::vector<Piece> ChangedLines::pair_pieces(const RecordFields& old_event,
             for (std::size_t i = 0; i < old_event.count(); ++i) size += std::strlen(old_event[i]);
             for (std::size_t i = 0; i < new_event.count(); ++i) size += std::strlen(new_event[i]);
             attribute_pieces(attributes_in_order(fields, new_event, new_order),
-                             size > 2 * kWholeEvent, pieces);
+                             size > 2 * kWholeEvent || fields.size() > kManyAttributes, pieces);
             break;
         }
         case EventKind::pi:
@@ -293,10 +295,10 @@ void ChangedLines::pair_line(Side side, const std::vector<Piece>& pieces) {
         if (open == Piece::Span::same) return;
         if (side != Side::both) {
             if (color) m_out.append(kHighlightOff);
-        } else if (color) {
-            m_out.append(kReset);
         } else {
-            m_out.append(open == Piece::Span::removed ? "-]" : "+}", 2);
+            if (!color || m_style.word_diff == WordDiff::plain)
+                m_out.append(open == Piece::Span::removed ? "-]" : "+}", 2);
+            if (color) m_out.append(kReset);
         }
         open = Piece::Span::same;
     };
@@ -310,10 +312,10 @@ void ChangedLines::pair_line(Side side, const std::vector<Piece>& pieces) {
             if (open != Piece::Span::same) {
                 if (side != Side::both) {
                     if (color) m_out.append(kHighlight);
-                } else if (color) {
-                    m_out.append(open == Piece::Span::removed ? kRed : kGreen);
                 } else {
-                    m_out.append(open == Piece::Span::removed ? "[-" : "{+", 2);
+                    if (color) m_out.append(open == Piece::Span::removed ? kRed : kGreen);
+                    if (!color || m_style.word_diff == WordDiff::plain)
+                        m_out.append(open == Piece::Span::removed ? "[-" : "{+", 2);
                 }
             }
         }
