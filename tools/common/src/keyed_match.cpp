@@ -28,6 +28,9 @@ struct UnitPair {
     std::size_t old_unit, new_unit;
 };
 
+// The largest pair (in events) compared outright.
+const Index kComparedOutright = 4096;
+
 // Seeds that keep the three kinds of identity apart.
 const std::uint64_t kPathSeed = 0x6a09e667f3bcc908ULL;
 const std::uint64_t kNoKey = 0xbb67ae8584caa73bULL;
@@ -82,15 +85,23 @@ private:
     RecordFields m_fields;
 };
 
-// The end tag that closes the start tag at `start`, before `limit`.
-Index closing_tag(const EventId* ids, Index start, Index limit) {
-    long depth = 0;
-    for (Index i = start; i < limit; ++i) {
+// Where each start tag's element ends (one past its end tag), for a whole
+// stream in one pass, so that no range is walked again to find an end. An
+// element the stream leaves open (none: a stream is a whole document) ends
+// with the stream.
+std::vector<Index> element_ends(const EventId* ids, Index size) {
+    std::vector<Index> ends(size, size);
+    std::vector<Index> open;
+    for (Index i = 0; i < size; ++i) {
         EventKind kind = kind_of(ids[i]);
-        if (kind == EventKind::start) ++depth;
-        if (kind == EventKind::end && --depth == 0) return i;
+        if (kind == EventKind::start) {
+            open.push_back(i);
+        } else if (kind == EventKind::end && !open.empty()) {
+            ends[open.back()] = i + 1;
+            open.pop_back();
+        }
     }
-    return limit - 1;  // a range is always balanced; this only keeps the walk in bounds
+    return ends;
 }
 
 // Indexes of the pairs that form the longest run in the order of both lists
@@ -122,6 +133,8 @@ public:
                     const EventPool& pool, const MatchRules& rules, bool minimal, KeyedDiff& out)
         : m_old(old_stream.compared()),
           m_new(new_stream.compared()),
+          m_old_ends(element_ends(m_old, old_stream.size())),
+          m_new_ends(element_ends(m_new, new_stream.size())),
           m_pool(pool),
           m_book(pool, rules),
           m_minimal(minimal),
@@ -150,8 +163,8 @@ private:
     };
 
     void compare(const Work& work) {
-        std::vector<Unit> old_units = units(m_old, work.old_range, work.as_set);
-        std::vector<Unit> new_units = units(m_new, work.new_range, work.as_set);
+        std::vector<Unit> old_units = units(m_old, m_old_ends, work.old_range, work.as_set);
+        std::vector<Unit> new_units = units(m_new, m_new_ends, work.new_range, work.as_set);
         std::vector<UnitPair> pairs = pair_units(old_units, new_units);
         std::vector<bool> in_place = longest_in_order(pairs);
 
@@ -190,7 +203,8 @@ private:
     // The units of a range: in a set every child; otherwise the outermost
     // keyed elements and elements whose children form a set, each known by
     // the names above it, its name and its key.
-    std::vector<Unit> units(const EventId* ids, Range range, bool as_set) {
+    std::vector<Unit> units(const EventId* ids, const std::vector<Index>& ends, Range range,
+                            bool as_set) {
         std::vector<Unit> found;
         std::vector<std::uint64_t> path{kPathSeed};
         for (Index i = range.begin; i < range.end; ++i) {
@@ -208,7 +222,7 @@ private:
                 path.push_back(combine(path.back(), tag.name_hash));
                 continue;
             }
-            Index end = closing_tag(ids, i, range.end) + 1;
+            Index end = std::min(ends[i], range.end);
             std::uint64_t identity = combine(combine(path.back(), tag.name_hash), tag.key_hash);
             if (as_set && !tag.keyed()) identity = content_identity(ids, i, end);
             found.push_back(Unit{i, end, identity});
@@ -243,8 +257,11 @@ private:
         return pairs;
     }
 
+    // Whether a pair is the same inside, compared outright only for a small
+    // one: a large one is compared by its own units, so that elements nested
+    // in each other are not compared once per level.
     bool same_events(const Unit& a, const Unit& b) const {
-        return a.end - a.begin == b.end - b.begin &&
+        return a.end - a.begin == b.end - b.begin && a.end - a.begin <= kComparedOutright &&
                std::memcmp(m_old + a.begin, m_new + b.begin, (a.end - a.begin) * sizeof(EventId)) ==
                    0;
     }
@@ -310,6 +327,7 @@ private:
 
     const EventId* m_old;
     const EventId* m_new;
+    std::vector<Index> m_old_ends, m_new_ends;  // element_ends() of each stream
     const EventPool& m_pool;
     TagBook m_book;
     bool m_minimal;
