@@ -3,7 +3,6 @@
 #include <dvexpxml_tools/change_blocks.h>
 #include <dvexpxml_tools/event_diff.h>
 #include <dvexpxml_tools/hunks.h>
-#include <dvexpxml_tools/keyed_match.h>
 #include <dvexpxml_tools/stream_reader.h>
 
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "diff_writers.h"
+#include "keyed_run.h"
 
 namespace {
 
@@ -68,30 +68,6 @@ void print_differences(const DiffCommandLine& line, const EventPool& pool,
     } else {
         write_unified(out, docs, blocks, hunks, style);
     }
-}
-
-// The comparison under --key and --ignore-order: writes what differs (jsonl:
-// the exact script, moves included) and returns whether anything does.
-bool print_keyed_differences(const DiffCommandLine& line, const EventPool& pool,
-                             const EventStream& old_stream, const EventStream& new_stream,
-                             OutputBuffer& out, const LineStyle& style) {
-    ComparedDocuments docs{old_stream, new_stream, pool, line.old_name, line.new_name};
-    MatchRules rules{line.keys, line.unordered};
-    KeyedDiff diff = diff_keyed(old_stream, new_stream, pool, rules, line.minimal);
-    std::vector<DiffSection> sections = keyed_sections(diff, docs, line.context, line.keys);
-    bool differ = shows_change(sections);
-    if (line.brief) {
-        if (differ) {
-            std::string message = "Files " + line.old_name + " and " + line.new_name + " differ\n";
-            out.append(message.data(), message.size());
-        }
-    } else if (line.jsonl) {
-        const std::vector<ChangeBlock>& blocks = sections[0].blocks;
-        write_jsonl(out, docs, blocks, make_hunks(blocks, docs, 0, line.keys), &diff.moves);
-    } else if (differ) {
-        write_unified_sections(out, docs, sections, style);
-    }
-    return differ;
 }
 
 LineStyle line_style(const DiffCommandLine& line, bool terminal) {

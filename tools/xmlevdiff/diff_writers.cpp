@@ -2,13 +2,11 @@
 
 #include <dvexpxml_tools/event_record.h>
 #include <dvexpxml_tools/field_escape.h>
-#include <dvexpxml_tools/inline_diff.h>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "changed_lines.h"
+#include "jsonl_change_members.h"
 
 namespace {
 
@@ -119,27 +117,18 @@ public:
         events(m_docs.old_stream, block.old_begin, block.old_end);
         m_out.append(",\"added\":", 9);
         events(m_docs.new_stream, block.new_begin, block.new_end);
-        pairs(block);
-        if (m_moves != nullptr) moved(block);
+        write_jsonl_pairs(m_out, m_docs, block);
+        if (m_moves != nullptr) {
+            m_moves->write(
+                m_out, m_docs, block,
+                [this](const EventStream& stream, std::size_t index) { place(stream, index); });
+        }
         m_out.append("}\n", 2);
     }
 
     // The moved elements of the keyed diff, for "moved"; null: none.
     void moves(const std::vector<MovedElement>* moves) {
-        m_moves = moves;
-        if (moves == nullptr) return;
-        for (const MovedElement& move : *moves) {
-            if (move.parent == kNoMove) m_by_old.push_back(&move);  // the outermost ones
-        }
-        m_by_new = m_by_old;
-        std::sort(m_by_old.begin(), m_by_old.end(),
-                  [](const MovedElement* a, const MovedElement* b) {
-                      return a->old_begin < b->old_begin;
-                  });
-        std::sort(m_by_new.begin(), m_by_new.end(),
-                  [](const MovedElement* a, const MovedElement* b) {
-                      return a->new_begin < b->new_begin;
-                  });
+        if (moves != nullptr) m_moves = std::make_unique<JsonlMoves>(*moves);
     }
 
 private:
@@ -169,130 +158,11 @@ private:
         m_out.put(']');
     }
 
-    // "moved": the removed and added runs of this change that are one moved
-    // element, each with where its partner lies.
-    void moved(const ChangeBlock& block) {
-        m_any_moved = false;
-        auto by_old = std::lower_bound(
-            m_by_old.begin(), m_by_old.end(), block.old_begin,
-            [](const MovedElement* m, std::size_t at) { return m->old_begin < at; });
-        for (; by_old != m_by_old.end() && (*by_old)->old_end <= block.old_end; ++by_old) {
-            const MovedElement& move = **by_old;
-            move_entry("\"removed\":", move.old_begin - block.old_begin,
-                       move.old_end - move.old_begin, ",\"file2\":", m_docs.new_stream,
-                       move.new_begin, move.in_set);
-        }
-        auto by_new = std::lower_bound(
-            m_by_new.begin(), m_by_new.end(), block.new_begin,
-            [](const MovedElement* m, std::size_t at) { return m->new_begin < at; });
-        for (; by_new != m_by_new.end() && (*by_new)->new_end <= block.new_end; ++by_new) {
-            const MovedElement& move = **by_new;
-            move_entry("\"added\":", move.new_begin - block.new_begin,
-                       move.new_end - move.new_begin, ",\"file1\":", m_docs.old_stream,
-                       move.old_begin, move.in_set);
-        }
-        if (m_any_moved) m_out.put(']');
-    }
-
-    void move_entry(const char* side, std::size_t at, std::size_t events, const char* partner,
-                    const EventStream& partner_stream, std::size_t partner_index, bool in_set) {
-        m_out.append(m_any_moved ? ",{" : ",\"moved\":[{");
-        m_any_moved = true;
-        m_out.append(side);
-        m_out.append_number(static_cast<long>(at));
-        m_out.append(",\"events\":", 10);
-        m_out.append_number(static_cast<long>(events));
-        m_out.append(partner);
-        place(partner_stream, partner_index);
-        m_out.append(in_set ? ",\"in_set\":true}" : ",\"in_set\":false}");
-    }
-
-    // "pairs": each removed event paired with an added one, with the byte
-    // ranges of the words that changed in each field.
-    void pairs(const ChangeBlock& block) {
-        std::vector<RecordFields> old_events(block.old_end - block.old_begin);
-        std::vector<RecordFields> new_events(block.new_end - block.new_begin);
-        for (std::size_t i = 0; i < old_events.size(); ++i)
-            old_events[i].read(m_docs.pool.bytes(m_docs.old_stream.shown(block.old_begin + i)));
-        for (std::size_t j = 0; j < new_events.size(); ++j)
-            new_events[j].read(m_docs.pool.bytes(m_docs.new_stream.shown(block.new_begin + j)));
-        std::vector<EventPair> found = pair_changed_events(old_events, new_events);
-        if (found.empty()) return;
-        m_out.append(",\"pairs\":[", 10);
-        for (std::size_t k = 0; k < found.size(); ++k) {
-            if (k != 0) m_out.put(',');
-            m_out.append("{\"removed\":", 11);
-            m_out.append_number(static_cast<long>(found[k].removed));
-            m_out.append(",\"added\":", 9);
-            m_out.append_number(static_cast<long>(found[k].added));
-            m_out.append(",\"fields\":[", 11);
-            bool first = true;
-            for (const FieldChange& field : found[k].fields) {
-                if (!field.changed()) continue;
-                if (!first) m_out.put(',');
-                first = false;
-                changed_field(field);
-            }
-            m_out.append("]}", 2);
-        }
-        m_out.put(']');
-    }
-
-    // {"field":"text","file1":[[B,E],...],"file2":[[B,E],...]}; an attribute
-    // is {"attribute":NAME,...}, its side null where the tag lacks it.
-    void changed_field(const FieldChange& field) {
-        static const char* const kRoles[] = {"text", "target", "data"};
-        if (field.role == FieldChange::Role::attribute) {
-            m_out.append("{\"attribute\":", 13);
-            write_quoted_json(m_out, field.name);
-        } else {
-            m_out.append("{\"field\":\"", 10);
-            m_out.append(kRoles[static_cast<int>(field.role)]);
-            m_out.put('"');
-        }
-        m_out.append(",\"file1\":", 9);
-        ranges(field, field.old_value, true);
-        m_out.append(",\"file2\":", 9);
-        ranges(field, field.new_value, false);
-        m_out.put('}');
-    }
-
-    void ranges(const FieldChange& field, const char* value, bool old_side) {
-        if (value == nullptr) {
-            m_out.append("null", 4);
-            return;
-        }
-        m_out.put('[');
-        if (field.old_value == nullptr || field.new_value == nullptr) {
-            range(0, std::strlen(value));  // the whole attribute
-        }
-        for (std::size_t k = 0; k < field.edits.size(); ++k) {
-            if (k != 0) m_out.put(',');
-            const TextEdit& e = field.edits[k];
-            if (old_side) {
-                range(e.old_begin, e.old_end);
-            } else {
-                range(e.new_begin, e.new_end);
-            }
-        }
-        m_out.put(']');
-    }
-
-    void range(std::size_t begin, std::size_t end) {
-        m_out.put('[');
-        m_out.append_number(static_cast<long>(begin));
-        m_out.put(',');
-        m_out.append_number(static_cast<long>(end));
-        m_out.put(']');
-    }
-
     OutputBuffer& m_out;
     const ComparedDocuments& m_docs;
     std::unique_ptr<EventFormatWriter> m_events;
     RecordFields m_fields;
-    const std::vector<MovedElement>* m_moves = nullptr;
-    std::vector<const MovedElement*> m_by_old, m_by_new;  // outermost moves, by place
-    bool m_any_moved = false;
+    std::unique_ptr<JsonlMoves> m_moves;
 };
 
 }  // namespace
