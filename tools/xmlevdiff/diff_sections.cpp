@@ -144,30 +144,29 @@ DiffSection move_section(const KeyedDiff& diff, std::size_t index, std::size_t c
     return section;
 }
 
-// One hunk whose path is still to be found: at `index` of the old or the new stream.
+// A path still to be found: of event `index` of the old or the new stream.
 struct PathRequest {
     bool in_old;
     std::size_t index;
-    Hunk* hunk;
-    bool moved;
+    std::string* into;
 };
 
 // Where the path of a hunk is taken: its first event shown as removed, else
 // its first shown as added, else (a moved element alike inside) its start tag.
-PathRequest first_change(const DiffSection& section, const Hunk& hunk) {
+PathRequest first_change(const DiffSection& section, Hunk& hunk) {
     for (std::size_t k = hunk.first_block; k < hunk.end_block; ++k) {
         const ChangeBlock& block = section.blocks[k];
         for (std::size_t i = block.old_begin; i < block.old_end; ++i) {
-            if (!section.old_hidden.contains(i)) return PathRequest{true, i, nullptr, false};
+            if (!section.old_hidden.contains(i)) return PathRequest{true, i, &hunk.path};
         }
         for (std::size_t j = block.new_begin; j < block.new_end; ++j) {
-            if (!section.new_hidden.contains(j)) return PathRequest{false, j, nullptr, false};
+            if (!section.new_hidden.contains(j)) return PathRequest{false, j, &hunk.path};
         }
     }
-    return PathRequest{false, hunk.new_begin, nullptr, false};
+    return PathRequest{false, hunk.new_begin, &hunk.path};
 }
 
-// Fills the paths of the moved elements' hunks, one walk of each stream.
+// Finds the paths asked for, one walk of each stream.
 void fill_paths(std::vector<PathRequest>& requests, const ComparedDocuments& docs,
                 const std::vector<PathKey>& keys) {
     std::sort(requests.begin(), requests.end(), [](const PathRequest& a, const PathRequest& b) {
@@ -176,10 +175,15 @@ void fill_paths(std::vector<PathRequest>& requests, const ComparedDocuments& doc
     ElementPath old_path(docs.old_stream, docs.pool, keys);
     ElementPath new_path(docs.new_stream, docs.pool, keys);
     for (PathRequest& request : requests) {
-        request.hunk->path =
+        *request.into =
             request.in_old ? old_path.path_at(request.index) : new_path.path_at(request.index);
-        if (request.moved) request.hunk->path += " (moved)";
     }
+}
+
+// The note after the path of a moved element's hunk: "(moved)" when the path
+// is the moved element's, else which element moved.
+void note_move(Hunk& hunk, const std::string& moved_path) {
+    hunk.path += hunk.path == moved_path ? " (moved)" : " (moved: " + moved_path + ")";
 }
 
 }  // namespace
@@ -225,14 +229,11 @@ std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDoc
     std::sort(order.begin(), order.end(), [&diff](std::size_t a, std::size_t b) {
         return diff.moves[a].new_begin < diff.moves[b].new_begin;
     });
-    // The paths of the first section again: its blocks may begin with a
-    // moved element, shown elsewhere.
+    // The paths of the first section again (its blocks may begin with a
+    // moved element, shown elsewhere), then those of the moved elements and
+    // of their hunks.
     std::vector<PathRequest> requests;
-    for (Hunk& hunk : main.hunks) {
-        PathRequest request = first_change(main, hunk);
-        request.hunk = &hunk;
-        requests.push_back(request);
-    }
+    for (Hunk& hunk : main.hunks) requests.push_back(first_change(main, hunk));
     std::vector<std::size_t> shown_moves;
     for (std::size_t m : order) {
         DiffSection section = move_section(diff, m, context);
@@ -240,16 +241,18 @@ std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDoc
         sections.push_back(std::move(section));
         shown_moves.push_back(m);
     }
+    std::vector<std::string> moved_paths(shown_moves.size());
     for (std::size_t s = 1; s < sections.size(); ++s) {
-        bool moved = !diff.moves[shown_moves[s - 1]].in_set;
-        for (Hunk& hunk : sections[s].hunks) {
-            PathRequest request = first_change(sections[s], hunk);
-            request.hunk = &hunk;
-            request.moved = moved;
-            requests.push_back(request);
-        }
+        const MovedElement& move = diff.moves[shown_moves[s - 1]];
+        if (!move.in_set)
+            requests.push_back(PathRequest{false, move.new_begin, &moved_paths[s - 1]});
+        for (Hunk& hunk : sections[s].hunks) requests.push_back(first_change(sections[s], hunk));
     }
     fill_paths(requests, docs, keys);
+    for (std::size_t s = 1; s < sections.size(); ++s) {
+        if (diff.moves[shown_moves[s - 1]].in_set) continue;
+        for (Hunk& hunk : sections[s].hunks) note_move(hunk, moved_paths[s - 1]);
+    }
     return sections;
 }
 
