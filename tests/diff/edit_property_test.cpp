@@ -196,8 +196,9 @@ std::vector<std::string> event_stream(const ScratchDir& dir, const std::string& 
 
 // xmlevdiff --format=jsonl OPTIONS old.xml new.xml, run in this process.
 std::string jsonl_changes(const ScratchDir& dir, int& status,
-                          const std::vector<std::string>& options = {}) {
-    std::vector<std::string> args{"xmlevdiff", "--format=jsonl"};
+                          const std::vector<std::string>& options = {},
+                          const char* format = "--format=jsonl") {
+    std::vector<std::string> args{"xmlevdiff", format};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(dir.at("old.xml"));
     args.push_back(dir.at("new.xml"));
@@ -305,6 +306,14 @@ TEST(DiffEdits, KeyedAndUnorderedChangesTurnTheFirstStreamIntoTheSecond) {
             EXPECT_EQ(status, changes.empty() ? 0 : 1);
         }
         if (changes.find("\"moved\":") != std::string::npos) ++rounds_with_moves;
+        // The unified shapes of the same comparison agree on the status and
+        // show something exactly when it differs.
+        for (const char* shape : {"--word-diff=none", "--word-diff=plain"}) {
+            int shown_status = -1;
+            std::string shown = jsonl_changes(dir, shown_status, options, shape);
+            EXPECT_EQ(shown_status, status) << "round " << round << " " << shape;
+            EXPECT_EQ(shown.empty(), status == 0) << "round " << round << " " << shape;
+        }
     }
     EXPECT_GT(rounds_with_moves, 10) << "the edits hardly ever moved a matched element";
 }

@@ -332,6 +332,11 @@ void ChangedLines::pair_line(Side side, const std::vector<Piece>& pieces) {
 }
 
 void ChangedLines::block(const std::vector<EventId>& removed, const std::vector<EventId>& added) {
+    if (removed.size() > kMostPairedEvents || added.size() > kMostPairedEvents) {
+        for (EventId id : removed) whole('-', kRed, id);
+        for (EventId id : added) whole('+', kGreen, id);
+        return;
+    }
     std::vector<RecordFields> old_events(removed.size()), new_events(added.size());
     for (std::size_t i = 0; i < removed.size(); ++i) old_events[i].read(m_pool.bytes(removed[i]));
     for (std::size_t j = 0; j < added.size(); ++j) new_events[j].read(m_pool.bytes(added[j]));

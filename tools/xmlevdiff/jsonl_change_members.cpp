@@ -89,6 +89,9 @@ void move_entry(OutputBuffer& out, bool& any, const char* side, std::size_t at, 
 }  // namespace
 
 void write_jsonl_pairs(OutputBuffer& out, const ComparedDocuments& docs, const ChangeBlock& block) {
+    if (block.old_end - block.old_begin > kMostPairedEvents ||
+        block.new_end - block.new_begin > kMostPairedEvents)
+        return;
     std::vector<RecordFields> old_events(block.old_end - block.old_begin);
     std::vector<RecordFields> new_events(block.new_end - block.new_begin);
     for (std::size_t i = 0; i < old_events.size(); ++i)

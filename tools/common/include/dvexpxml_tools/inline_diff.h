@@ -69,6 +69,10 @@ struct EventPair {
     std::vector<FieldChange> fields;  // compare_fields() of the two, never empty
 };
 
+// A block that removes or adds more events than this is a rewrite, not an
+// edit: its events are not paired (and not read to be paired).
+constexpr std::size_t kMostPairedEvents = 65536;
+
 // The pairs of a block (pair_events()) whose fields show a change, in order.
 std::vector<EventPair> pair_changed_events(const std::vector<RecordFields>& old_events,
                                            const std::vector<RecordFields>& new_events);
