@@ -237,24 +237,39 @@ private:
         return h;
     }
 
-    // Units of equal identity paired in order, the pairs sorted by old unit.
+    // Units of equal identity paired in order (the kth of one identity with
+    // the kth), the pairs sorted by old unit.
     static std::vector<UnitPair> pair_units(const std::vector<Unit>& old_units,
                                             const std::vector<Unit>& new_units) {
         std::vector<UnitPair> pairs;
         if (old_units.empty() || new_units.empty()) return pairs;
-        std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_identity;
-        for (std::size_t u = 0; u < old_units.size(); ++u)
-            by_identity[old_units[u].identity].push_back(u);
-        std::unordered_map<std::uint64_t, std::size_t> taken;
-        for (std::size_t u = 0; u < new_units.size(); ++u) {
-            auto found = by_identity.find(new_units[u].identity);
-            if (found == by_identity.end()) continue;
-            std::size_t& next = taken[new_units[u].identity];
-            if (next < found->second.size()) pairs.push_back(UnitPair{found->second[next++], u});
+        std::vector<std::size_t> old_order = by_identity(old_units);
+        std::vector<std::size_t> new_order = by_identity(new_units);
+        for (std::size_t a = 0, b = 0; a < old_order.size() && b < new_order.size();) {
+            std::uint64_t x = old_units[old_order[a]].identity;
+            std::uint64_t y = new_units[new_order[b]].identity;
+            if (x < y) {
+                ++a;
+            } else if (y < x) {
+                ++b;
+            } else {
+                pairs.push_back(UnitPair{old_order[a++], new_order[b++]});
+            }
         }
         std::sort(pairs.begin(), pairs.end(),
                   [](const UnitPair& x, const UnitPair& y) { return x.old_unit < y.old_unit; });
         return pairs;
+    }
+
+    // The indexes of `units` sorted by identity, equal ones in document order.
+    static std::vector<std::size_t> by_identity(const std::vector<Unit>& units) {
+        std::vector<std::size_t> order(units.size());
+        for (std::size_t u = 0; u < order.size(); ++u) order[u] = u;
+        std::sort(order.begin(), order.end(), [&units](std::size_t x, std::size_t y) {
+            return units[x].identity != units[y].identity ? units[x].identity < units[y].identity
+                                                          : x < y;
+        });
+        return order;
     }
 
     // Whether a pair is the same inside, compared outright only for a small
