@@ -9,7 +9,9 @@
 //   +char "New"            an event of FILE2 only
 // The positions are those of the hunk's first event in each file (of the
 // event the hunk comes before, when it shows none of that file); the path is
-// that of its first changed event. Event lines are xmlevents' text lines.
+// that of its first changed event. Event lines are xmlevents' text lines;
+// a removed and an added event that pair up show what changed inside them
+// (changed_lines.h), with --word-diff as one line.
 //
 // jsonl: one object per change, in xmlevents' jsonl form for the events:
 //   {"file1":{"line":L,"column":C,"index":I},"file2":{...},"path":"...",
