@@ -3,8 +3,9 @@
 //
 // Without --key and --ignore-order the whole diff is one section. With them,
 // the first section is the diff in document order, in which every moved
-// element is left out; each moved element then has a section of its own, in
-// FILE2's order: its inside diffed against its partner, the hunks marked
+// element is left out; each moved element then has a section of its own
+// (the writer puts all hunks in FILE2's order): its inside diffed against its partner, the hunks
+// marked
 // "(moved)", or "(moved: PATH)" when their path lies deeper than the moved
 // element's PATH (a move under an element whose children form a set is no change:
 // such an element is shown only for what changed inside it).

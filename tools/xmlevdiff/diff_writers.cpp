@@ -3,6 +3,7 @@
 #include <dvexpxml_tools/event_record.h>
 #include <dvexpxml_tools/field_escape.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "changed_lines.h"
@@ -177,11 +178,19 @@ void write_unified(OutputBuffer& out, const ComparedDocuments& docs,
 
 void write_unified_sections(OutputBuffer& out, const ComparedDocuments& docs,
                             const std::vector<DiffSection>& sections, const LineStyle& style) {
+    // Every hunk in FILE2's order, whichever section it belongs to.
+    std::vector<std::pair<const DiffSection*, const Hunk*>> order;
+    for (const DiffSection& section : sections) {
+        for (const Hunk& hunk : section.hunks) order.emplace_back(&section, &hunk);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a.second->new_begin < b.second->new_begin;
+    });
     UnifiedWriter writer(out, docs, style);
     writer.header();
-    for (const DiffSection& section : sections) {
-        writer.hide(&section.old_hidden, &section.new_hidden);
-        for (const Hunk& hunk : section.hunks) writer.hunk(section.blocks, hunk);
+    for (const auto& [section, hunk] : order) {
+        writer.hide(&section->old_hidden, &section->new_hidden);
+        writer.hunk(section->blocks, *hunk);
     }
 }
 

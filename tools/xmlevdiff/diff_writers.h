@@ -36,7 +36,8 @@ void write_unified(OutputBuffer& out, const ComparedDocuments& docs,
                    const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
                    const LineStyle& style);
 
-// Writes the unified diff of a keyed comparison, section after section.
+// Writes the unified diff of a keyed comparison: the hunks of every section
+// in FILE2's order.
 void write_unified_sections(OutputBuffer& out, const ComparedDocuments& docs,
                             const std::vector<DiffSection>& sections, const LineStyle& style);
 
