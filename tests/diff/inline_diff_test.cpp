@@ -4,6 +4,7 @@
 #include <dvexpxml_tools/inline_diff.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,48 @@ TEST(DiffInline, WordEditsMarkTheChangedWordsAndRebuildTheNewText) {
         std::vector<TextEdit> edits = diff_words(c.old_text, c.new_text);
         EXPECT_EQ(marked(c.old_text, c.new_text, edits), c.expected) << c.old_text;
         EXPECT_EQ(apply(c.old_text, c.new_text, edits), c.new_text) << c.old_text;
+    }
+}
+
+// A random text of words, blanks, punctuation and two-byte characters.
+std::string random_text(std::mt19937& rng) {
+    static const char* const kPieces[] = {"a", "bc",       " ",    "\n", "=", "\"", "<",
+                                          "/", "\xc3\xa9", "word", "\t", ";", "12", "&amp;"};
+    std::string text;
+    for (std::size_t n = rng() % 24; n > 0; --n)
+        text += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+    return text;
+}
+
+// Whether `at` lies between two words of `text` (or at an end).
+bool at_word_boundary(const std::string& text, std::size_t at) {
+    if (at == 0 || at == text.size()) return true;
+    auto plain = [](unsigned char c) {
+        return c != ' ' && c != '\t' && c != '\n' && c != '\r' &&
+               std::string("<>&;=\"'/!?[](),:#").find(static_cast<char>(c)) == std::string::npos;
+    };
+    return !(plain(text[at - 1]) && plain(text[at]));
+}
+
+TEST(DiffInline, RandomTextsAreRebuiltFromWholeWords) {
+    std::mt19937 rng(20261226);
+    for (int round = 0; round < 2000; ++round) {
+        std::string a = random_text(rng), b = random_text(rng);
+        if (rng() % 2) b = a + random_text(rng) + a.substr(0, a.size() / 2);
+        std::vector<TextEdit> edits = diff_words(a, b);
+        ASSERT_EQ(apply(a, b, edits), b) << "[" << a << "] [" << b << "]";
+        std::size_t old_at = 0, new_at = 0;
+        for (const TextEdit& e : edits) {
+            EXPECT_LE(old_at, e.old_begin);
+            EXPECT_LE(new_at, e.new_begin);
+            EXPECT_EQ(e.old_begin - old_at, e.new_begin - new_at);  // equal runs between
+            EXPECT_TRUE(at_word_boundary(a, e.old_begin) && at_word_boundary(a, e.old_end));
+            EXPECT_TRUE(at_word_boundary(b, e.new_begin) && at_word_boundary(b, e.new_end));
+            EXPECT_TRUE(e.old_begin < e.old_end || e.new_begin < e.new_end);
+            old_at = e.old_end;
+            new_at = e.new_end;
+        }
+        EXPECT_EQ(edits.empty(), a == b);
     }
 }
 
