@@ -2,36 +2,49 @@
 
 #include <algorithm>
 
+namespace {
+
+using RangeList = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// The first range that ends after `i`.
+RangeList::const_iterator first_ending_after(const RangeList& ranges, std::size_t i) {
+    return std::upper_bound(
+        ranges.begin(), ranges.end(), i,
+        [](std::size_t at, const std::pair<std::size_t, std::size_t>& r) { return at < r.second; });
+}
+
+}  // namespace
+
 bool HiddenEvents::contains(std::size_t i) const {
-    auto after = std::upper_bound(
-        m_ranges.begin(), m_ranges.end(), i,
-        [](std::size_t at, const std::pair<std::size_t, std::size_t>& r) { return at < r.first; });
-    return after != m_ranges.begin() && i < (after - 1)->second;
+    auto range = first_ending_after(m_ranges, i);
+    return range != m_ranges.end() && range->first <= i;
+}
+
+bool HiddenEvents::covers(std::size_t begin, std::size_t end) const {
+    for (auto range = first_ending_after(m_ranges, begin);
+         begin < end && range != m_ranges.end() && range->first <= begin; ++range)
+        begin = range->second;
+    return begin >= end;
+}
+
+bool HiddenEvents::meets(std::size_t begin, std::size_t end) const {
+    auto range = first_ending_after(m_ranges, begin);
+    return begin < end && range != m_ranges.end() && range->first < end;
 }
 
 namespace {
 
 bool holds_hidden(const ChangeBlock& block, const HiddenEvents& old_hidden,
                   const HiddenEvents& new_hidden) {
-    for (std::size_t i = block.old_begin; i < block.old_end; ++i) {
-        if (old_hidden.contains(i)) return true;
-    }
-    for (std::size_t j = block.new_begin; j < block.new_end; ++j) {
-        if (new_hidden.contains(j)) return true;
-    }
-    return false;
+    return old_hidden.meets(block.old_begin, block.old_end) ||
+           new_hidden.meets(block.new_begin, block.new_end);
 }
 
 // Whether a block shows any event (one that is not hidden).
 bool shows_event(const ChangeBlock& block, const HiddenEvents& old_hidden,
                  const HiddenEvents& new_hidden) {
-    for (std::size_t i = block.old_begin; i < block.old_end; ++i) {
-        if (!old_hidden.contains(i)) return true;
-    }
-    for (std::size_t j = block.new_begin; j < block.new_end; ++j) {
-        if (!new_hidden.contains(j)) return true;
-    }
-    return false;
+    return !old_hidden.covers(block.old_begin, block.old_end) ||
+           !new_hidden.covers(block.new_begin, block.new_end);
 }
 
 // Hunks over the blocks that show an event, made by `group` from those alone,

@@ -25,6 +25,10 @@ public:
     void add(std::size_t begin, std::size_t end) { m_ranges.push_back({begin, end}); }
     // Whether event `i` lies in a range.
     bool contains(std::size_t i) const;
+    // Whether every event of [begin, end) lies in a range.
+    bool covers(std::size_t begin, std::size_t end) const;
+    // Whether any event of [begin, end) lies in a range.
+    bool meets(std::size_t begin, std::size_t end) const;
     // Whether no event is left out.
     bool empty() const { return m_ranges.empty(); }
 
