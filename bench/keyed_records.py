@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """keyed_records.py OUT_A OUT_B OUT_SHUFFLED --records N --changes K [--seed S]
 
 Writes a document of N keyed records (<record id="...">) and two versions of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # xmlevdiff_keyed_bench.sh [BUILD_DIR] [WORK_DIR]: xmlevdiff matching keyed
 # records across reorders. A document of RECORDS keyed records (default
 # 200000, about 30 MiB) against a version with CHANGES records changed

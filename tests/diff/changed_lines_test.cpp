@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ChangedLines: a pair written with --word-diff=plain reads as the old event
 // line with the added words left out and as the new one with the removed
 // left out; a long pair is cut to lines no longer than the whole events.

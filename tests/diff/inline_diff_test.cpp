@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The diff inside a pair of events: words split at blanks and XML
 // punctuation, the edits exact, events paired by kind and name, attributes
 // compared by name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "changed_lines.h"
 
 #include <dvexpxml_tools/field_escape.h>

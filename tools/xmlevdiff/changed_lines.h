@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ChangedLines: the event lines of a hunk, with what changed inside a pair of
 // events shown.
 //

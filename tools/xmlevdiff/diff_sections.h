@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DiffSection: one part of the unified output, hunks over change blocks, and
 // the events it leaves out because a section of their own shows them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jsonl_change_members.h"
 
 #include <dvexpxml_tools/event_record.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The members a jsonl change of xmlevdiff gains beyond its events:
 //   "pairs": each removed event paired with an added one of the same kind
 //            (inline_diff.h), with the byte ranges of the changed words of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "keyed_run.h"
 
 #include <dvexpxml_tools/keyed_match.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison under --key and --ignore-order, apart from the plain one:
 // the keyed diff (keyed_match.h), its sections, and what is written of them.
 #ifndef XMLEVDIFF_KEYED_RUN_H

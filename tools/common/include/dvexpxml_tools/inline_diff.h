@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What changed inside a removed event and an added event of the same kind:
 // the words of each field compared, so that a writer shows the changed spans
 // and leaves the rest of a long event out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyed matching: elements of the two documents paired by a key attribute
 // (--key=ELEMENT@ATTRIBUTE) or, under an element whose children form a set
 // (--ignore-order=ELEMENT), by key or by their whole content, whatever their
