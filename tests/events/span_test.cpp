@@ -13,9 +13,6 @@
 
 namespace {
 
-using dvexpxml_test::ByteSpan;
-using dvexpxml_test::CharWidth;
-
 const std::size_t kPieces[] = {1, 7, 0};
 
 // What a run of parsing gives: the events, their spans, whether it succeeded.
@@ -48,13 +45,10 @@ std::string where(const std::string& name, int keep_white, std::size_t piece) {
 // whitespace after the last one lie in no span then.
 void expect_rebuilds(const std::string& doc, const SpanRun& run, int keep_white, CharWidth width,
                      const std::string& label) {
-    const std::string rebuilt =
-        dvexpxml_test::rebuild_from_spans(doc, run.spans, run.accepted == 1, width);
-    EXPECT_EQ(dvexpxml_test::first_differing_byte(rebuilt, doc), -1) << label;
+    const std::string rebuilt = rebuild_from_spans(doc, run.spans, run.accepted == 1, width);
+    EXPECT_EQ(first_differing_byte(rebuilt, doc), -1) << label;
     if (!keep_white || run.spans.empty()) return;
-    EXPECT_EQ(run.spans.front().begin,
-              static_cast<long long>(dvexpxml_test::mark_length(doc, width)))
-        << label;
+    EXPECT_EQ(run.spans.front().begin, static_cast<long long>(mark_length(doc, width))) << label;
     for (std::size_t i = 1; i < run.spans.size(); ++i)
         EXPECT_EQ(run.spans[i].begin, run.spans[i - 1].end) << label << " event " << i;
 }
@@ -105,7 +99,7 @@ TEST(Spans, EveryGoldenDocumentRebuildsFromItsSpansAtEveryPieceSize) {
     const std::vector<GoldenDoc> docs = golden_docs();
     for (const GoldenDoc& golden : docs) {
         const std::string& doc = golden.bytes;
-        const CharWidth width = dvexpxml_test::char_width_of(doc);
+        const CharWidth width = char_width_of(doc);
         for (int keep_white : {0, 1}) {
             const SpanRun whole = run_spans(doc, 0, keep_white);
             for (std::size_t piece : kPieces) {
