@@ -131,10 +131,12 @@ struct TwinEncoding {
     CharWidth width;
 };
 
+// The engine's own encodings, and encodings the parser decodes into UTF-8
+// before the engine reads them (single-byte and multibyte).
 const TwinEncoding kTwinEncodings[] = {
-    {"UTF-16LE", "UTF-16LE", CharWidth::two_le},
-    {"UTF-16BE", "UTF-16BE", CharWidth::two_be},
-    {"ISO-8859-1", "ISO-8859-1", CharWidth::one},
+    {"UTF-16LE", "UTF-16LE", CharWidth::two_le},  {"UTF-16BE", "UTF-16BE", CharWidth::two_be},
+    {"ISO-8859-1", "ISO-8859-1", CharWidth::one}, {"SHIFT_JIS", "Shift_JIS", CharWidth::one},
+    {"EUC-JP", "EUC-JP", CharWidth::one},         {"WINDOWS-1251", "windows-1251", CharWidth::one},
 };
 
 // The spans of a UTF-8 document, moved to where its twin has those characters.
@@ -155,10 +157,28 @@ std::vector<std::string> lines_of(const std::vector<std::string>& kinds,
     return lines;
 }
 
-TEST(Spans, EveryWellFormedGoldenDocumentCountsItsOwnBytesInUtf16AndLatin1) {
+// Every construct, with words of two scripts in each, for the encodings the
+// parser decodes (the golden documents hold characters that many lack).
+const char* const kScriptDocuments[] = {
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!-- 注釈 -->\n<!ENTITY e \"値\">\n]>\n"
+    "<r a=\"日本\" b='x&amp;語'>\n  日本語 &e; テキスト\r\n <e/><![CDATA[ 文字 ]]>"
+    "<!-- 注釈 --><?p データ?>\n</r>\n",
+    "<?xml version=\"1.0\"?>\n<r a=\"Привет\">\n  мир &amp; текст <e/>"
+    "<![CDATA[ слово ]]><!-- слово --><?p данные?>\r\n</r>\n",
+};
+
+std::vector<GoldenDoc> twin_sources() {
+    std::vector<GoldenDoc> docs;
+    for (const GoldenDoc& golden : golden_docs())
+        if (reads_as_utf8(golden.bytes)) docs.push_back(golden);
+    int n = 0;
+    for (const char* doc : kScriptDocuments) docs.push_back({"script" + std::to_string(++n), doc});
+    return docs;
+}
+
+TEST(Spans, EveryWellFormedDocumentCountsItsOwnBytesInEveryEncoding) {
     int twins = 0;
-    for (const GoldenDoc& golden : golden_docs()) {
-        if (!reads_as_utf8(golden.bytes)) continue;
+    for (const GoldenDoc& golden : twin_sources()) {
         for (int keep_white : {0, 1}) {
             const SpanRun utf8 = run_spans(golden.bytes, 0, keep_white);
             if (utf8.accepted != 1) continue;
@@ -180,7 +200,8 @@ TEST(Spans, EveryWellFormedGoldenDocumentCountsItsOwnBytesInUtf16AndLatin1) {
             }
         }
     }
-    EXPECT_GT(twins, 0);
+    // Both script documents in each decoded encoding, in both modes, at least.
+    EXPECT_GE(twins, 2 * 2 * 3);
 }
 
 // One document and the span lines of its events.
