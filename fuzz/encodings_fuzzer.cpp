@@ -3,7 +3,8 @@
 // iconv as KOI8-R (single-byte) and EUC-JP (multibyte, with its 0x8E and 0x8F
 // forms), each when every character fits, must give the same events as the
 // UTF-8 original, apart from the XML declaration's encoding value, fed whole
-// and in pieces, in both whitespace modes.
+// and in pieces, in both whitespace modes; and the spans of each must rebuild
+// it in its own bytes.
 //
 // Input: the UTF-8 document itself; inputs that are not strict UTF-8 or not
 // well-formed are skipped.
@@ -88,11 +89,13 @@ struct Encoded {
     bool bom;                          // begins with a byte order mark
 };
 
-// The events of `encoded` fed in the pieces ending at `cuts`.
+// The events of `encoded` fed in the pieces ending at `cuts`; when it is
+// accepted, its spans must rebuild it in its own bytes.
 std::vector<std::string> events_of(const Encoded& encoded, int keep_white,
                                    const std::vector<size_t>& cuts, bool& accepted) {
     fuzz::EventRecorder recorder(encoded.constructor_encoding, keep_white);
     accepted = recorder.feed(encoded.bytes, cuts, false);
+    if (accepted) recorder.check_rebuilds(encoded.bytes, true);
     return without_encoding_value(recorder.events());
 }
 
@@ -136,8 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint32_t> code_points;
     if (!fuzz::decode_utf8(document, code_points)) return 0;
 
-    // The engine counts a byte order mark as a column of the first line, so a
-    // document that has one is compared with the UTF-8 original that has one.
+    // A document that has a byte order mark is compared with the UTF-8
+    // original that has one (and the two originals give the same positions:
+    // the mark moves no column).
     bool declared = false;
     std::string relabelled = with_declared_encoding(document, "UTF-8", declared);
     Encoded originals[] = {{relabelled, nullptr, false}, {kUtf8Bom + relabelled, nullptr, true}};
@@ -150,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             references[original.bom] = events_of(original, keep_white, {}, accepted);
             if (!accepted) return 0;
         }
+        fuzz::check_same_events(references[1], references[0], "with a byte order mark");
         for (const Encoded& encoded : encodings) {
             const std::vector<std::string>& reference = references[encoded.bom];
             fuzz::check_same_events(events_of(encoded, keep_white, {}, accepted), reference,
