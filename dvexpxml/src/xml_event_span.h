@@ -46,9 +46,13 @@ public:
 
     // The event being delivered is the engine's current event, bytes and all.
     void span_engine_event(XML_Parser engine) {
+        if (m_tracking) span_engine_event(engine, XML_GetCurrentByteCount(engine));
+    }
+    // The same when the event's length `count` is known.
+    void span_engine_event(XML_Parser engine, int count) {
         if (!m_tracking) return;
         const long long begin = index(engine);
-        deliver({begin, begin + XML_GetCurrentByteCount(engine)});
+        deliver({begin, begin + count});
     }
 
     // A construct that is collected over several chunks begins with the
