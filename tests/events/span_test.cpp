@@ -172,9 +172,9 @@ const char* const kScriptDocuments[] = {
 std::string long_constructs_document() {
     std::string words;
     while (words.size() < 5000) words += "caf\xc3\xa9 \xd0\xb4\r\n ";
-    return "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!-- " + words + " --><!ENTITY e '" + words +
-           "'>]>\n<r a='" + words + "'>" + words + "<!--" + words + "--><![CDATA[" + words +
-           "]]><?p " + words + "?>" + words + "</r>\n";
+    return "<?xml version=\"1.0\"" + std::string(5000, ' ') + "?>\n<!DOCTYPE r [<!-- " + words +
+           " --><!ENTITY e '" + words + "'>]>\n<r a='" + words + "'>" + words + "<!--" + words +
+           "--><![CDATA[" + words + "]]><?p " + words + "?>" + words + "</r>\n";
 }
 
 std::vector<GoldenDoc> twin_sources() {
