@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte spans (event_begin / event_end): what each event stands for in the
 // input as fed, the same at every cut into pieces and in every encoding, and
 // the rebuild property: the spans and the eventless runs between them (a
