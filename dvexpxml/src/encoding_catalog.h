@@ -1,0 +1,40 @@
+// Which decoder reads a named encoding: the engine itself, the Encoding
+// Standard's decoders, the library's own UTF-32 decoder, or iconv.
+//
+// A name is matched as the Encoding Standard matches labels (ASCII
+// whitespace around it ignored, ASCII letters in either case). The engine's
+// own names stay the engine's, although the standard reads ISO-8859-1 and
+// US-ASCII as windows-1252; the standard's other labels of UTF-8 and
+// UTF-16LE/BE go to the engine as those. The standard's "replacement"
+// labels and UTF-7 are not read at all; any other name is left to iconv.
+#ifndef DVEXPXML_ENCODING_CATALOG_H
+#define DVEXPXML_ENCODING_CATALOG_H
+
+#include <memory>
+
+#include "text_decoder.h"
+
+namespace dvexpxml::detail {
+
+enum class EncodingRoute {
+    engine,    // the engine reads it: `encoding` is the engine's name
+    standard,  // the Encoding Standard's decoder: `encoding` is its name there
+    own,       // the library's UTF-32 decoder: "UTF-32", "UTF-32BE" or "UTF-32LE"
+    iconv,     // a name the standard does not know: iconv, as named
+    unknown,   // refused: "replacement" labels, UTF-7, an empty name
+};
+
+struct EncodingChoice {
+    EncodingRoute route;
+    const char* encoding;  // see EncodingRoute; null for iconv and unknown
+};
+
+// The route of the encoding named `name` (not null).
+EncodingChoice choose_encoding(const char* name);
+
+// The decoder for a choice of route standard or own; null for the others.
+std::unique_ptr<TextDecoder> make_chosen_decoder(const EncodingChoice& choice);
+
+}  // namespace dvexpxml::detail
+
+#endif  // DVEXPXML_ENCODING_CATALOG_H

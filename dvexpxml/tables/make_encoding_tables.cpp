@@ -1,0 +1,324 @@
+// Writes the library's encoding tables (encoding_tables.h) as C++ source
+// from the Encoding Standard's index files and label table.
+//
+//   make_encoding_tables DATA_DIR OUTPUT.cpp
+//
+// DATA_DIR holds index-*.txt and encodings.json. The program refuses (exit
+// status 1, a message on stderr) a file it cannot read, a line it cannot
+// parse, or a pointer or code point that does not fit its table, so that a
+// changed index breaks the build instead of the decoding.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "encoding_tables.h"
+
+namespace {
+
+namespace tables = dvexpxml::detail::tables;
+
+using Entries = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+std::string read_whole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The pointer / code point pairs of an index file (its comment lines and
+// blank lines skipped).
+Entries read_index(const std::string& path) {
+    std::istringstream lines(read_whole(path));
+    Entries entries;
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        unsigned long pointer = 0;
+        std::string code_point;
+        if (!(fields >> pointer >> code_point) || code_point.rfind("0x", 0) != 0) {
+            throw std::runtime_error(path + ":" + std::to_string(number) + ": not an index entry");
+        }
+        entries.emplace_back(static_cast<std::uint32_t>(pointer),
+                             static_cast<std::uint32_t>(std::stoul(code_point, nullptr, 16)));
+    }
+    return entries;
+}
+
+// Writes `values` as the body of a C array, sixteen to a line.
+template <typename Value>
+void write_values(std::ostream& out, const std::vector<Value>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out << (i % 16 == 0 ? "\n    " : " ") << static_cast<unsigned long>(values[i]) << ',';
+    }
+    out << '\n';
+}
+
+// An index of code points up to U+FFFF as an array of `size` entries.
+std::vector<std::uint16_t> bmp_table(const Entries& entries, std::size_t size,
+                                     const std::string& name) {
+    std::vector<std::uint16_t> table(size, 0);
+    for (const auto& [pointer, code_point] : entries) {
+        if (pointer >= size || code_point == 0 || code_point > 0xFFFF) {
+            throw std::runtime_error(name + ": pointer " + std::to_string(pointer) +
+                                     " does not fit");
+        }
+        table[pointer] = static_cast<std::uint16_t>(code_point);
+    }
+    return table;
+}
+
+void write_bmp_index(std::ostream& out, const std::string& data_dir, const char* file,
+                     const char* array, std::size_t size) {
+    const auto table = bmp_table(read_index(data_dir + "/" + file), size, file);
+    out << "const std::uint16_t " << array << "[" << size << "] = {";
+    write_values(out, table);
+    out << "};\n\n";
+}
+
+// Big5: the low 16 bits, and a bit for every code point in plane 2.
+void write_big5(std::ostream& out, const std::string& data_dir) {
+    std::vector<std::uint16_t> low(tables::kBig5Size, 0);
+    std::vector<std::uint32_t> plane2((tables::kBig5Size + 31) / 32, 0);
+    for (const auto& [pointer, code_point] : read_index(data_dir + "/index-big5.txt")) {
+        const bool fits_plane2 = code_point >= 0x20000 && code_point <= 0x2FFFF;
+        if (pointer >= tables::kBig5Size || code_point == 0 ||
+            (code_point > 0xFFFF && !fits_plane2)) {
+            throw std::runtime_error("index-big5.txt: pointer " + std::to_string(pointer) +
+                                     " does not fit");
+        }
+        low[pointer] = static_cast<std::uint16_t>(code_point & 0xFFFF);
+        if (fits_plane2) {
+            plane2[pointer / 32] |= std::uint32_t{1} << (pointer % 32);
+        }
+    }
+    out << "const std::uint16_t kBig5[" << low.size() << "] = {";
+    write_values(out, low);
+    out << "};\n\nconst std::uint32_t kBig5Plane2[" << plane2.size() << "] = {";
+    write_values(out, plane2);
+    out << "};\n\n";
+}
+
+void write_gb18030_ranges(std::ostream& out, const std::string& data_dir) {
+    const auto entries = read_index(data_dir + "/index-gb18030-ranges.txt");
+    if (entries.size() != tables::kGb18030RangeCount ||
+        !std::is_sorted(entries.begin(), entries.end())) {
+        throw std::runtime_error("index-gb18030-ranges.txt: not 207 ranges in order");
+    }
+    out << "const Gb18030Range kGb18030Ranges[" << entries.size() << "] = {\n";
+    for (const auto& [pointer, code_point] : entries) {
+        out << "    {" << pointer << ", " << code_point << "},\n";
+    }
+    out << "};\n\n";
+}
+
+// --- encodings.json: just enough JSON for the label table (objects, arrays,
+// strings; no escapes beyond \" and \\, which labels never need).
+
+struct Json {
+    enum class Kind { string, array, object } kind = Kind::string;
+    std::string text;
+    std::vector<Json> items;                           // array
+    std::vector<std::pair<std::string, Json>> fields;  // object
+
+    const Json& field(const std::string& name) const {
+        for (const auto& [key, value] : fields) {
+            if (key == name) {
+                return value;
+            }
+        }
+        throw std::runtime_error("encodings.json: no field " + name);
+    }
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(std::string text) : m_text(std::move(text)) {}
+
+    Json value() {
+        skip_blanks();
+        if (at('"')) {
+            Json string;
+            string.text = read_string();
+            return string;
+        }
+        if (at('[')) {
+            return read_array();
+        }
+        if (at('{')) {
+            return read_object();
+        }
+        throw std::runtime_error("encodings.json: unexpected text at " + std::to_string(m_at));
+    }
+
+private:
+    bool at(char c) const { return m_at < m_text.size() && m_text[m_at] == c; }
+    void skip_blanks() {
+        while (m_at < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_at]))) {
+            ++m_at;
+        }
+    }
+    void expect(char c) {
+        skip_blanks();
+        if (!at(c)) {
+            throw std::runtime_error(std::string("encodings.json: expected ") + c);
+        }
+        ++m_at;
+    }
+    std::string read_string() {
+        expect('"');
+        std::string text;
+        while (m_at < m_text.size() && m_text[m_at] != '"') {
+            if (m_text[m_at] == '\\') {
+                ++m_at;
+            }
+            text += m_text[m_at++];
+        }
+        expect('"');
+        return text;
+    }
+    // Calls `item` for every element up to `close`, with commas between.
+    template <typename Item>
+    void read_sequence(char open, char close, Item item) {
+        expect(open);
+        skip_blanks();
+        while (!at(close)) {
+            item();
+            skip_blanks();
+            if (at(',')) {
+                ++m_at;
+            }
+            skip_blanks();
+        }
+        expect(close);
+    }
+    Json read_array() {
+        Json array;
+        array.kind = Json::Kind::array;
+        read_sequence('[', ']', [&] { array.items.push_back(value()); });
+        return array;
+    }
+    Json read_object() {
+        Json object;
+        object.kind = Json::Kind::object;
+        read_sequence('{', '}', [&] {
+            std::string key = read_string();
+            expect(':');
+            object.fields.emplace_back(key, value());
+        });
+        return object;
+    }
+
+    std::string m_text;
+    std::size_t m_at = 0;
+};
+
+std::string quoted(const std::string& text) { return '"' + text + '"'; }
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The index file of a single-byte encoding: index-<name in lower case>.txt;
+// ISO-8859-8-I decodes with ISO-8859-8's index.
+std::string single_byte_index_file(const std::string& name) {
+    const std::string file = name == "ISO-8859-8-I" ? "iso-8859-8" : lower(name);
+    return "index-" + file + ".txt";
+}
+
+void write_single_byte(std::ostream& out, const std::string& data_dir,
+                       const std::vector<std::string>& names) {
+    out << "const SingleByteIndex kSingleByteIndexes[] = {\n";
+    for (const auto& name : names) {
+        const std::string file = single_byte_index_file(name);
+        const auto table = bmp_table(read_index(data_dir + "/" + file), 128, file);
+        out << "    {" << quoted(name) << ", {";
+        write_values(out, table);
+        out << "    }},\n";
+    }
+    out << "};\n\nconst std::size_t kSingleByteIndexCount = " << names.size() << ";\n\n";
+}
+
+void write_labels(std::ostream& out, const std::string& data_dir) {
+    const Json groups = JsonReader(read_whole(data_dir + "/encodings.json")).value();
+    std::map<std::string, std::string> labels;
+    std::vector<std::string> single_byte;
+    for (const Json& group : groups.items) {
+        const bool is_single_byte = group.field("heading").text == "Legacy single-byte encodings";
+        for (const Json& encoding : group.field("encodings").items) {
+            const std::string& name = encoding.field("name").text;
+            if (is_single_byte) {
+                single_byte.push_back(name);
+            }
+            for (const Json& label : encoding.field("labels").items) {
+                if (!labels.emplace(lower(label.text), name).second) {
+                    throw std::runtime_error("encodings.json: label " + label.text + " twice");
+                }
+            }
+        }
+    }
+    write_single_byte(out, data_dir, single_byte);
+    out << "const EncodingLabel kEncodingLabels[] = {\n";
+    for (const auto& [label, name] : labels) {
+        out << "    {" << quoted(label) << ", " << quoted(name) << "},\n";
+    }
+    out << "};\n\nconst std::size_t kEncodingLabelCount = " << labels.size() << ";\n";
+}
+
+void write_tables(std::ostream& out, const std::string& data_dir) {
+    out << "// The Encoding Standard's indexes and labels, written by make_encoding_tables\n"
+           "// from dvexpxml/data/encoding when the library is built: do not edit.\n"
+           "#include \"encoding_tables.h\"\n\n"
+           "namespace dvexpxml::detail::tables {\n\n";
+    write_bmp_index(out, data_dir, "index-jis0208.txt", "kJis0208", tables::kJis0208Size);
+    write_bmp_index(out, data_dir, "index-jis0212.txt", "kJis0212", tables::kJis0212Size);
+    write_bmp_index(out, data_dir, "index-euc-kr.txt", "kEucKr", tables::kEucKrSize);
+    write_bmp_index(out, data_dir, "index-gb18030.txt", "kGb18030", tables::kGb18030Size);
+    write_big5(out, data_dir);
+    write_gb18030_ranges(out, data_dir);
+    write_labels(out, data_dir);
+    out << "\n}  // namespace dvexpxml::detail::tables\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_encoding_tables DATA_DIR OUTPUT.cpp\n");
+        return 2;
+    }
+    try {
+        std::ostringstream text;
+        write_tables(text, argv[1]);
+        std::ofstream out(argv[2], std::ios::binary);
+        out << text.str();
+        out.close();
+        if (!out) {
+            throw std::runtime_error(std::string("cannot write ") + argv[2]);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make_encoding_tables: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

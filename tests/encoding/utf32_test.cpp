@@ -1,0 +1,62 @@
+// UTF-32 in both byte orders, with and without a byte-order mark.
+#include <gtest/gtest.h>
+
+#include "decoding.h"
+#include "standard_decoders.h"
+
+namespace {
+
+using namespace encoding_test;
+using dvexpxml::detail::make_utf32_decoder;
+using dvexpxml::detail::make_utf32_decoder_by_mark;
+
+std::string units(const std::vector<std::uint32_t>& values, bool big_endian) {
+    std::string bytes;
+    for (std::uint32_t value : values) {
+        for (int i = 0; i < 4; ++i) {
+            const int shift = big_endian ? 24 - 8 * i : 8 * i;
+            bytes += static_cast<char>((value >> shift) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+TEST(Utf32, BothOrdersDecodeEveryKindOfCodePoint) {
+    const std::vector<std::uint32_t> values = {'<',     0xE9,    0x20AC,  0xFFFD,
+                                               0x10000, 0x1F600, 0x10FFFF};
+    std::string expected;
+    for (std::uint32_t value : values) {
+        expected += utf8(value);
+    }
+    for (bool big_endian : {true, false}) {
+        EXPECT_EQ(decode_whole(make_utf32_decoder(big_endian), units(values, big_endian)).text,
+                  expected);
+    }
+}
+
+TEST(Utf32, SurrogatesAndValuesAboveUnicodeAreRefused) {
+    for (std::uint32_t value : {0xD800u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(decode_whole(make_utf32_decoder(true), units({'a', value, 'b'}, true)),
+                  (Decoded{"a" + kRefused + "b", {{4, 1, 3}}}))
+            << std::hex << value;
+    }
+}
+
+TEST(Utf32, OrderFromTheByteOrderMark) {
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({0xFEFF, 'a'}, false)).text,
+              bom + "a");
+    EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({0xFEFF, 'a'}, true)).text,
+              bom + "a");
+    EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({'<', 'a'}, true)).text, "<a");
+}
+
+TEST(Utf32, CutUnitAtTheEndIsACutSequence) {
+    for (std::size_t extra = 1; extra < 4; ++extra) {
+        const std::string bytes = units({'a'}, true) + std::string(extra, '\0');
+        EXPECT_EQ(decode_whole(make_utf32_decoder(true), bytes),
+                  (Decoded{"a" + kCut, {{4, 1, 1}, {extra, 1, 1}}}));
+    }
+}
+
+}  // namespace
