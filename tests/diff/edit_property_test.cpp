@@ -2,6 +2,7 @@
 // this test's own code to the first document's event stream (as xmlevents
 // prints it), give the second document's stream, and they change no more
 // events than the edits did.
+#include <dvexpxml_tools/output_buffer.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,7 +12,6 @@
 #include "diff_command_line.h"
 #include "diff_run.h"
 #include "json_reader.h"
-#include "output_buffer.h"
 #include "tool_process.h"
 
 namespace {

@@ -1,16 +1,14 @@
 // diff_events and the change blocks on plain id sequences: every script is
 // exact, shortest against a dynamic-programming count, and slid to whole
 // elements where it can be.
-#include "event_diff.h"
-
+#include <dvexpxml_tools/change_blocks.h>
+#include <dvexpxml_tools/event_diff.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "change_blocks.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 // The event store: the pool gives equal records one id and tells which
 // documents hold each; a stream gives back every event's position, also the
 // ones too far apart to pack.
+#include <dvexpxml_tools/event_pool.h>
+#include <dvexpxml_tools/event_stream.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "event_pool.h"
-#include "event_stream.h"
 
 namespace {
 

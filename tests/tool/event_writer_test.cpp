@@ -2,11 +2,10 @@
 // byte class can be shown, including bytes no well-formed document delivers.
 #include "event_writer.h"
 
+#include <dvexpxml_tools/output_buffer.h>
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "output_buffer.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The events of a document do not depend on whether its last piece carries
 // the final flag (as DocumentFeeder sends it) or an extra empty call does.
+#include <dvexpxml_tools/document_feed.h>
+#include <dvexpxml_tools/output_buffer.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "document_feed.h"
 #include "event_writer.h"
-#include "output_buffer.h"
 #include "tool_process.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // OutputBuffer: event lines reach the sink in large blocks, never one per
 // event, in order and complete; a failed write stops the output and is kept.
-#include "output_buffer.h"
-
+#include <dvexpxml_tools/output_buffer.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>

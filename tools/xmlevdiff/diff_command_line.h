@@ -2,12 +2,12 @@
 #ifndef XMLEVDIFF_DIFF_COMMAND_LINE_H
 #define XMLEVDIFF_DIFF_COMMAND_LINE_H
 
+#include <dvexpxml_tools/element_path.h>
+#include <dvexpxml_tools/stream_reader.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
-
-#include "element_path.h"
-#include "stream_reader.h"
 
 // When to colour the output.
 enum class ColorWhen { automatic, always, never };

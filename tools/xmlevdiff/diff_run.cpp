@@ -1,15 +1,16 @@
 #include "diff_run.h"
 
+#include <dvexpxml_tools/change_blocks.h>
+#include <dvexpxml_tools/event_diff.h>
+#include <dvexpxml_tools/hunks.h>
+#include <dvexpxml_tools/stream_reader.h>
+
 #include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
 
-#include "change_blocks.h"
 #include "diff_writers.h"
-#include "event_diff.h"
-#include "hunks.h"
-#include "stream_reader.h"
 
 namespace {
 

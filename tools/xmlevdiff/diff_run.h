@@ -3,10 +3,11 @@
 #ifndef XMLEVDIFF_DIFF_RUN_H
 #define XMLEVDIFF_DIFF_RUN_H
 
+#include <dvexpxml_tools/output_buffer.h>
+
 #include <cstdio>
 
 #include "diff_command_line.h"
-#include "output_buffer.h"
 
 // Reads both files, writes the differences to `out` and problems to
 // `errors`; `terminal` tells --color=auto that `out` is a terminal. Returns

@@ -1,9 +1,9 @@
 #include "diff_writers.h"
 
-#include <memory>
+#include <dvexpxml_tools/event_record.h>
+#include <dvexpxml_tools/field_escape.h>
 
-#include "event_record.h"
-#include "field_escape.h"
+#include <memory>
 
 namespace {
 

@@ -18,10 +18,10 @@
 #ifndef XMLEVDIFF_DIFF_WRITERS_H
 #define XMLEVDIFF_DIFF_WRITERS_H
 
-#include <vector>
+#include <dvexpxml_tools/hunks.h>
+#include <dvexpxml_tools/output_buffer.h>
 
-#include "hunks.h"
-#include "output_buffer.h"
+#include <vector>
 
 // Writes the unified diff; `color` adds terminal colours.
 void write_unified(OutputBuffer& out, const ComparedDocuments& docs,

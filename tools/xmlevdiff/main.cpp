@@ -1,5 +1,6 @@
 // xmlevdiff: compares two XML documents event by event.
 #include <dvexpxml/version.h>
+#include <dvexpxml_tools/output_buffer.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 
 #include "diff_command_line.h"
 #include "diff_run.h"
-#include "output_buffer.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "command_line.h"
 
+#include <dvexpxml_tools/option_reader.h>
+
 #include <climits>
 #include <cstring>
-
-#include "option_reader.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #ifndef XMLEVENTS_COMMAND_LINE_H
 #define XMLEVENTS_COMMAND_LINE_H
 
+#include <dvexpxml_tools/event_options.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "event_options.h"
 
 // What the command line asks for.
 struct CommandLine {

@@ -5,12 +5,11 @@
 #define XMLEVENTS_EVENT_WRITER_H
 
 #include <dvexpxml/xml_parser.h>
+#include <dvexpxml_tools/event_format.h>
+#include <dvexpxml_tools/event_options.h>
+#include <dvexpxml_tools/output_buffer.h>
 
 #include <memory>
-
-#include "event_format.h"
-#include "event_options.h"
-#include "output_buffer.h"
 
 class EventWriter : public XMLParser {
 public:

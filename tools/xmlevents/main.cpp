@@ -1,5 +1,7 @@
 // xmlevents: prints the lexical events of XML documents, one per line.
 #include <dvexpxml/version.h>
+#include <dvexpxml_tools/document_feed.h>
+#include <dvexpxml_tools/output_buffer.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,9 +12,7 @@
 #include <string>
 
 #include "command_line.h"
-#include "document_feed.h"
 #include "event_writer.h"
-#include "output_buffer.h"
 
 namespace {
 

@@ -1,0 +1,33 @@
+#include <dvexpxml_tools/hunks.h>
+
+#include <algorithm>
+
+std::vector<Hunk> make_hunks(const std::vector<ChangeBlock>& blocks, const ComparedDocuments& docs,
+                             std::size_t context, const std::vector<PathKey>& keys) {
+    std::vector<Hunk> hunks;
+    ElementPath old_path(docs.old_stream, docs.pool, keys);
+    ElementPath new_path(docs.new_stream, docs.pool, keys);
+    std::size_t n = docs.old_stream.size(), m = docs.new_stream.size();
+    for (std::size_t k = 0; k < blocks.size();) {
+        std::size_t end = k + 1;
+        while (end < blocks.size() &&
+               blocks[end].old_begin - blocks[end - 1].old_end <= 2 * context)
+            ++end;
+        Hunk hunk;
+        hunk.first_block = k;
+        hunk.end_block = end;
+        std::size_t before = std::min(context, blocks[k].old_begin);
+        hunk.old_begin = blocks[k].old_begin - before;
+        hunk.new_begin = blocks[k].new_begin - before;
+        std::size_t after = std::min(context, n - blocks[end - 1].old_end);
+        after = std::min(after, m - blocks[end - 1].new_end);
+        hunk.old_end = blocks[end - 1].old_end + after;
+        hunk.new_end = blocks[end - 1].new_end + after;
+        const ChangeBlock& first = blocks[k];
+        hunk.path = first.old_begin != first.old_end ? old_path.path_at(first.old_begin)
+                                                     : new_path.path_at(first.new_begin);
+        hunks.push_back(std::move(hunk));
+        k = end;
+    }
+    return hunks;
+}
