@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "encoding_tables.h"
-#include "standard_decoders.h"
 
 namespace dvexpxml::detail {
 namespace {
@@ -96,34 +96,6 @@ EncodingChoice engine_or_standard(const char* encoding) {
     return {EncodingRoute::standard, encoding};
 }
 
-std::unique_ptr<TextDecoder> make_standard_decoder(const char* encoding) {
-    struct Maker {
-        const char* encoding;
-        std::unique_ptr<TextDecoder> (*make)();
-    };
-    static constexpr Maker kMakers[] = {
-        {"Shift_JIS", make_shift_jis_decoder},
-        {"EUC-JP", make_euc_jp_decoder},
-        {"ISO-2022-JP", make_iso_2022_jp_decoder},
-        {"EUC-KR", make_euc_kr_decoder},
-        {"GBK", make_gb18030_decoder},
-        {"gb18030", make_gb18030_decoder},
-        {"Big5", make_big5_decoder},
-        {"x-user-defined", make_x_user_defined_decoder},
-    };
-    for (const Maker& maker : kMakers) {
-        if (std::strcmp(maker.encoding, encoding) == 0) {
-            return maker.make();
-        }
-    }
-    for (std::size_t i = 0; i < tables::kSingleByteIndexCount; ++i) {
-        if (std::strcmp(tables::kSingleByteIndexes[i].name, encoding) == 0) {
-            return make_single_byte_decoder(tables::kSingleByteIndexes[i].code_points);
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 EncodingChoice choose_encoding(const char* name) {
@@ -144,20 +116,22 @@ EncodingChoice choose_encoding(const char* name) {
                                : EncodingChoice{EncodingRoute::iconv, nullptr};
 }
 
-std::unique_ptr<TextDecoder> make_chosen_decoder(const EncodingChoice& choice) {
-    if (choice.route == EncodingRoute::standard) {
-        return make_standard_decoder(choice.encoding);
+std::vector<ListedEncoding> listed_encodings() {
+    std::set<std::string> names;
+    for (const NamedRoute& named : kNamedRoutes) {
+        names.insert(named.name);
     }
-    if (choice.route != EncodingRoute::own) {
-        return nullptr;
+    for (std::size_t i = 0; i < tables::kEncodingLabelCount; ++i) {
+        names.insert(tables::kEncodingLabels[i].label);
     }
-    if (std::strcmp(choice.encoding, "UTF-32BE") == 0) {
-        return make_utf32_decoder(true);
+    std::vector<ListedEncoding> listed;
+    for (const std::string& name : names) {
+        const EncodingChoice choice = choose_encoding(name.c_str());
+        if (choice.route != EncodingRoute::unknown) {
+            listed.push_back({name, choice});
+        }
     }
-    if (std::strcmp(choice.encoding, "UTF-32LE") == 0) {
-        return make_utf32_decoder(false);
-    }
-    return make_utf32_decoder_by_mark();
+    return listed;
 }
 
 }  // namespace dvexpxml::detail

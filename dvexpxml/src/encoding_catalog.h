@@ -11,6 +11,8 @@
 #define DVEXPXML_ENCODING_CATALOG_H
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "text_decoder.h"
 
@@ -32,7 +34,18 @@ struct EncodingChoice {
 // The route of the encoding named `name` (not null).
 EncodingChoice choose_encoding(const char* name);
 
-// The decoder for a choice of route standard or own; null for the others.
+// A name that choose_encoding accepts, and its choice.
+struct ListedEncoding {
+    std::string name;
+    EncodingChoice choice;
+};
+
+// Every name accepted other than through iconv: the engine's own names, the
+// standard's labels, the UTF-32 names; in lower case, in byte order.
+std::vector<ListedEncoding> listed_encodings();
+
+// The decoder for a choice of route standard or own; null for the others
+// (defined apart, so that a program that lists the names links no decoder).
 std::unique_ptr<TextDecoder> make_chosen_decoder(const EncodingChoice& choice);
 
 }  // namespace dvexpxml::detail

@@ -1,7 +1,9 @@
 // Writes the library's encoding tables (encoding_tables.h) as C++ source
-// from the Encoding Standard's index files and label table.
+// from the Encoding Standard's index files and label table: the indexes into
+// one file, the label table into another (so that a program that only lists
+// the names links no index).
 //
-//   make_encoding_tables DATA_DIR OUTPUT.cpp
+//   make_encoding_tables DATA_DIR INDEXES.cpp LABELS.cpp
 //
 // DATA_DIR holds index-*.txt and encodings.json. The program refuses (exit
 // status 1, a message on stderr) a file it cannot read, a line it cannot
@@ -259,10 +261,18 @@ void write_single_byte(std::ostream& out, const std::string& data_dir,
     out << "};\n\nconst std::size_t kSingleByteIndexCount = " << names.size() << ";\n\n";
 }
 
-void write_labels(std::ostream& out, const std::string& data_dir) {
-    const Json groups = JsonReader(read_whole(data_dir + "/encodings.json")).value();
+// The label table: every label in lower case with its encoding's name, and
+// the names of the single-byte encodings in the table's order.
+struct LabelTable {
     std::map<std::string, std::string> labels;
     std::vector<std::string> single_byte;
+};
+
+LabelTable read_label_table(const std::string& data_dir) {
+    const Json groups = JsonReader(read_whole(data_dir + "/encodings.json")).value();
+    LabelTable table;
+    auto& labels = table.labels;
+    auto& single_byte = table.single_byte;
     for (const Json& group : groups.items) {
         const bool is_single_byte = group.field("heading").text == "Legacy single-byte encodings";
         for (const Json& encoding : group.field("encodings").items) {
@@ -277,45 +287,69 @@ void write_labels(std::ostream& out, const std::string& data_dir) {
             }
         }
     }
-    write_single_byte(out, data_dir, single_byte);
-    out << "const EncodingLabel kEncodingLabels[] = {\n";
-    for (const auto& [label, name] : labels) {
-        out << "    {" << quoted(label) << ", " << quoted(name) << "},\n";
-    }
-    out << "};\n\nconst std::size_t kEncodingLabelCount = " << labels.size() << ";\n";
+    return table;
 }
 
-void write_tables(std::ostream& out, const std::string& data_dir) {
-    out << "// The Encoding Standard's indexes and labels, written by make_encoding_tables\n"
+void write_labels(std::ostream& out, const LabelTable& table) {
+    out << "const EncodingLabel kEncodingLabels[] = {\n";
+    for (const auto& [label, name] : table.labels) {
+        out << "    {" << quoted(label) << ", " << quoted(name) << "},\n";
+    }
+    out << "};\n\nconst std::size_t kEncodingLabelCount = " << table.labels.size() << ";\n";
+}
+
+void write_opening(std::ostream& out, const char* what) {
+    out << "// The Encoding Standard's " << what
+        << ", written by make_encoding_tables\n"
            "// from dvexpxml/data/encoding when the library is built: do not edit.\n"
            "#include \"encoding_tables.h\"\n\n"
            "namespace dvexpxml::detail::tables {\n\n";
+}
+
+void write_closing(std::ostream& out) { out << "\n}  // namespace dvexpxml::detail::tables\n"; }
+
+void write_indexes(std::ostream& out, const std::string& data_dir, const LabelTable& table) {
+    write_opening(out, "indexes");
     write_bmp_index(out, data_dir, "index-jis0208.txt", "kJis0208", tables::kJis0208Size);
     write_bmp_index(out, data_dir, "index-jis0212.txt", "kJis0212", tables::kJis0212Size);
     write_bmp_index(out, data_dir, "index-euc-kr.txt", "kEucKr", tables::kEucKrSize);
     write_bmp_index(out, data_dir, "index-gb18030.txt", "kGb18030", tables::kGb18030Size);
     write_big5(out, data_dir);
     write_gb18030_ranges(out, data_dir);
-    write_labels(out, data_dir);
-    out << "\n}  // namespace dvexpxml::detail::tables\n";
+    write_single_byte(out, data_dir, table.single_byte);
+    write_closing(out);
+}
+
+void write_label_source(std::ostream& out, const LabelTable& table) {
+    write_opening(out, "label table");
+    write_labels(out, table);
+    write_closing(out);
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_encoding_tables DATA_DIR OUTPUT.cpp\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make_encoding_tables DATA_DIR INDEXES.cpp LABELS.cpp\n");
         return 2;
     }
     try {
-        std::ostringstream text;
-        write_tables(text, argv[1]);
-        std::ofstream out(argv[2], std::ios::binary);
-        out << text.str();
-        out.close();
-        if (!out) {
-            throw std::runtime_error(std::string("cannot write ") + argv[2]);
-        }
+        const LabelTable table = read_label_table(argv[1]);
+        std::ostringstream indexes;
+        write_indexes(indexes, argv[1], table);
+        std::ostringstream labels;
+        write_label_source(labels, table);
+        write_file(argv[2], indexes.str());
+        write_file(argv[3], labels.str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_encoding_tables: %s\n", error.what());
         return 1;

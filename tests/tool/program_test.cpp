@@ -364,4 +364,36 @@ TEST_F(ProgramTest, VersionIsTheLibraryVersionLine) {
     }
 }
 
+// The list names what each name is read as and by what, and leaves out
+// the names that are refused.
+TEST_F(ProgramTest, ListEncodingsNamesWhatEachNameIsReadAsAndByWhat) {
+    ToolRun got = run({"--list-encodings"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    const std::vector<std::string> lines = lines_of(got.out);
+    ASSERT_GT(lines.size(), 200u);
+    auto listed = [&lines](const std::string& name) -> std::string {
+        for (const std::string& line : lines) {
+            if (line.compare(0, name.size() + 1, name + " ") == 0) {
+                std::istringstream fields(line.substr(name.size()));
+                std::string as;
+                fields >> as;
+                std::string by;
+                std::getline(fields >> std::ws, by);
+                return as + " / " + by;
+            }
+        }
+        return "";
+    };
+    EXPECT_EQ(listed("sjis"), "Shift_JIS / Encoding Standard");
+    EXPECT_EQ(listed("tis-620"), "windows-874 / Encoding Standard");
+    EXPECT_EQ(listed("iso-8859-1"), "ISO-8859-1 / engine");
+    EXPECT_EQ(listed("latin1"), "windows-1252 / Encoding Standard");
+    EXPECT_EQ(listed("utf-32le"), "UTF-32LE / library");
+    for (const char* refused : {"replacement", "iso-2022-kr", "hz-gb-2312", "utf-7"}) {
+        EXPECT_EQ(listed(refused), "") << refused;
+    }
+    EXPECT_EQ(lines.back().rfind("(any other name)", 0), 0u);
+}
+
 }  // namespace

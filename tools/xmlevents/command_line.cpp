@@ -7,7 +7,16 @@
 
 namespace {
 
-enum class OptionId { keep_whitespace, encoding, chunk_size, format, positions, help, version };
+enum class OptionId {
+    keep_whitespace,
+    encoding,
+    chunk_size,
+    format,
+    positions,
+    help,
+    version,
+    list_encodings
+};
 
 const std::vector<OptionSpec> kOptions = {
     {'w', "keep-whitespace", OptionValue::none, int(OptionId::keep_whitespace)},
@@ -17,6 +26,7 @@ const std::vector<OptionSpec> kOptions = {
     {'\0', "positions", OptionValue::none, int(OptionId::positions)},
     {'h', "help", OptionValue::none, int(OptionId::help)},
     {'\0', "version", OptionValue::none, int(OptionId::version)},
+    {'\0', "list-encodings", OptionValue::none, int(OptionId::list_encodings)},
 };
 
 // A whole decimal number from 1 to INT_MAX (the largest piece parse() takes);
@@ -67,6 +77,10 @@ std::string apply(CommandLine& line, OptionId id, const char* value) {
             if (line.action != CommandLine::Action::help)
                 line.action = CommandLine::Action::version;
             break;
+        case OptionId::list_encodings:
+            if (line.action == CommandLine::Action::run)
+                line.action = CommandLine::Action::list_encodings;
+            break;
     }
     return std::string();
 }
@@ -104,6 +118,8 @@ const char* help_text() {
            "      --positions        start each event with the LINE:COLUMN where it began\n"
            "  -h, --help             print this help and exit\n"
            "      --version          print the version line and exit\n"
+           "      --list-encodings   print every encoding name read, what it is read as\n"
+           "                         and by what, and exit\n"
            "\n"
            "Exit status:\n"
            "  0  every document is well-formed\n"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "encoding_list.h"
 #include "event_writer.h"
 
 namespace {
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
             return stdout_status();
         case CommandLine::Action::version:
             print_version();
+            return stdout_status();
+        case CommandLine::Action::list_encodings:
+            print_encoding_list(stdout);
             return stdout_status();
         case CommandLine::Action::usage_error:
             std::fprintf(stderr, "xmlevents: %s\nTry 'xmlevents --help' for more information.\n",
