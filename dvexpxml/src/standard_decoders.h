@@ -26,7 +26,8 @@ std::unique_ptr<TextDecoder> make_single_byte_decoder(const std::uint16_t* high)
 std::unique_ptr<TextDecoder> make_x_user_defined_decoder();
 // UTF-32 in one byte order (a byte-order mark is decoded as U+FEFF).
 std::unique_ptr<TextDecoder> make_utf32_decoder(bool big_endian);
-// UTF-32 in the order a byte-order mark gives (big-endian without one).
+// UTF-32 in the order its first four bytes show (a byte-order mark, or a
+// first character below U+0100); big-endian when they show none.
 std::unique_ptr<TextDecoder> make_utf32_decoder_by_mark();
 // A single-byte code page that iconv knows as `name` (EBCDIC ones among
 // them), its table built from iconv now; null when iconv does not know the

@@ -1,7 +1,8 @@
 // UTF-32 in either byte order: four bytes a code point; a surrogate or a
-// value above U+10FFFF is refused. Without a given order, a little-endian
-// byte-order mark in the first four bytes makes it little-endian, and it is
-// big-endian otherwise.
+// value above U+10FFFF is refused. Without a given order, the first four
+// bytes decide: a little-endian byte-order mark, or a character below U+0100
+// written little-endian (a document's first, "<"), make it little-endian;
+// it is big-endian otherwise.
 #include "sequence_decoder.h"
 #include "standard_decoders.h"
 
@@ -17,7 +18,9 @@ public:
                             ByteRunLog* runs) {
         std::size_t at = 0;
         if (!m_order_known && length >= 4) {
-            m_big_endian = !(in[0] == 0xFF && in[1] == 0xFE && in[2] == 0 && in[3] == 0);
+            const bool little_mark = in[0] == 0xFF && in[1] == 0xFE && in[2] == 0 && in[3] == 0;
+            const bool little_latin = in[0] != 0 && in[1] == 0 && in[2] == 0 && in[3] == 0;
+            m_big_endian = !(little_mark || little_latin);
             m_order_known = true;
         }
         for (; length - at >= 4; at += 4) {

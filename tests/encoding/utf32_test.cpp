@@ -49,6 +49,9 @@ TEST(Utf32, OrderFromTheByteOrderMark) {
     EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({0xFEFF, 'a'}, true)).text,
               bom + "a");
     EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({'<', 'a'}, true)).text, "<a");
+    // Without a mark, a first character below U+0100 shows the order.
+    EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({'<', 0x3042}, false)).text, "<" + utf8(0x3042));
+    EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({0x3042, '<'}, true)).text, utf8(0x3042) + "<");
 }
 
 TEST(Utf32, CutUnitAtTheEndIsACutSequence) {
