@@ -116,6 +116,23 @@ EncodingChoice choose_encoding(const char* name) {
                                : EncodingChoice{EncodingRoute::iconv, nullptr};
 }
 
+bool is_engine_name(const char* name) {
+    static const char* const kEngineNames[] = {"utf-8",    "utf-16",     "utf-16be",
+                                               "utf-16le", "iso-8859-1", "us-ascii"};
+    for (const char* own : kEngineNames) {
+        const char* a = name;
+        const char* b = own;
+        while (*a != '\0' && (*a == *b || (*a >= 'A' && *a <= 'Z' && *a - 'A' + 'a' == *b))) {
+            ++a;
+            ++b;
+        }
+        if (*a == '\0' && *b == '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<ListedEncoding> listed_encodings() {
     std::set<std::string> names;
     for (const NamedRoute& named : kNamedRoutes) {

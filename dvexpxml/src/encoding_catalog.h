@@ -34,6 +34,10 @@ struct EncodingChoice {
 // The route of the encoding named `name` (not null).
 EncodingChoice choose_encoding(const char* name);
 
+// Whether the engine reads `name` as it stands (one of its own names, in any
+// case, nothing around it); other labels of its encodings are decoded for it.
+bool is_engine_name(const char* name);
+
 // A name that choose_encoding accepts, and its choice.
 struct ListedEncoding {
     std::string name;

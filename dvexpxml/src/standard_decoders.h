@@ -29,6 +29,10 @@ std::unique_ptr<TextDecoder> make_utf32_decoder(bool big_endian);
 // UTF-32 in the order its first four bytes show (a byte-order mark, or a
 // first character below U+0100); big-endian when they show none.
 std::unique_ptr<TextDecoder> make_utf32_decoder_by_mark();
+// UTF-16 in one byte order (surrogate pairs joined, a lone one refused).
+std::unique_ptr<TextDecoder> make_utf16_decoder(bool big_endian);
+// UTF-8 copied as it stands, for the engine to read.
+std::unique_ptr<TextDecoder> make_utf8_decoder();
 // A single-byte code page that iconv knows as `name` (EBCDIC ones among
 // them), its table built from iconv now; null when iconv does not know the
 // name or the encoding is not one character per byte.

@@ -111,3 +111,16 @@ TEST(Labels, BrowsersCharactersWhereIconvGaveOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Labels, EngineNamesAsTheyStand) {
+    for (const char* name : {"UTF-8", "utf-16", "Utf-16BE", "UTF-16LE", "iso-8859-1", "US-ASCII"}) {
+        EXPECT_TRUE(dvexpxml::detail::is_engine_name(name)) << name;
+    }
+    for (const char* name : {"utf8", " UTF-8", "UTF-8 ", "ucs-2", "latin1", "", "UTF-"}) {
+        EXPECT_FALSE(dvexpxml::detail::is_engine_name(name)) << name;
+    }
+}
+
+}  // namespace

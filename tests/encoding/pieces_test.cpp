@@ -38,6 +38,8 @@ std::vector<Sample> samples() {
         {"Big5", d::make_big5_decoder, "<a\xA4\x40\x88\x62\x87\x40\x81 \x80\xA4"},
         {"UTF_32LE", [] { return d::make_utf32_decoder(false); },
          bytes_of({'<', 0, 0, 0, 0x00, 0xF6, 0x01, 0, 0x00, 0xD8, 0, 0, 'a', 0, 0})},
+        {"UTF_16BE", [] { return d::make_utf16_decoder(true); },
+         bytes_of({0, '<', 0xD8, 0x3D, 0xDE, 0x00, 0xDC, 0x00, 0xD8, 0x3D, 0, 'a', 0xD8})},
         {"UTF_32", d::make_utf32_decoder_by_mark,
          bytes_of({0xFF, 0xFE, 0, 0, '<', 0, 0, 0, 'a', 0})},
         {"windows_1252", [] { return d::make_chosen_decoder(d::choose_encoding("windows-1252")); },

@@ -50,8 +50,10 @@ TEST(Utf32, OrderFromTheByteOrderMark) {
               bom + "a");
     EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({'<', 'a'}, true)).text, "<a");
     // Without a mark, a first character below U+0100 shows the order.
-    EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({'<', 0x3042}, false)).text, "<" + utf8(0x3042));
-    EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({0x3042, '<'}, true)).text, utf8(0x3042) + "<");
+    EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({'<', 0x3042}, false)).text,
+              "<" + utf8(0x3042));
+    EXPECT_EQ(decode_whole(make_utf32_decoder_by_mark(), units({0x3042, '<'}, true)).text,
+              utf8(0x3042) + "<");
 }
 
 TEST(Utf32, CutUnitAtTheEndIsACutSequence) {
@@ -60,6 +62,30 @@ TEST(Utf32, CutUnitAtTheEndIsACutSequence) {
         EXPECT_EQ(decode_whole(make_utf32_decoder(true), bytes),
                   (Decoded{"a" + kCut, {{4, 1, 1}, {extra, 1, 1}}}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+using dvexpxml::detail::make_utf16_decoder;
+
+TEST(Utf16, PairsJoinedAndLoneSurrogatesRefused) {
+    const std::string le =
+        encoding_test::bytes_of({'<', 0, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xDC, 0x3D, 0xD8, 'a', 0});
+    EXPECT_EQ(encoding_test::decode_whole(make_utf16_decoder(false), le),
+              (encoding_test::Decoded{"<" + encoding_test::utf8(0x1F600) + encoding_test::kRefused +
+                                          encoding_test::kRefused + "a",
+                                      {{2, 1, 1}, {4, 4, 1}, {2, 1, 3}}}));
+    const std::string be = encoding_test::bytes_of({0x30, 0x42, 0xD8, 0x3D});
+    EXPECT_EQ(encoding_test::decode_whole(make_utf16_decoder(true), be),
+              (encoding_test::Decoded{encoding_test::utf8(0x3042) + encoding_test::kCut,
+                                      {{2, 3, 1}, {2, 1, 1}}}));
+}
+
+TEST(Utf8, CopiedByteForByte) {
+    EXPECT_EQ(encoding_test::decode_whole(dvexpxml::detail::make_utf8_decoder(), "a\xC3\xA9\xFF"),
+              (encoding_test::Decoded{"a\xC3\xA9\xFF", {{1, 1, 4}}}));
 }
 
 }  // namespace
