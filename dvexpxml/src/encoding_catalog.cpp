@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "encoding_tables.h"
 
@@ -116,6 +115,11 @@ EncodingChoice choose_encoding(const char* name) {
                                : EncodingChoice{EncodingRoute::iconv, nullptr};
 }
 
+const char* catalog_name(std::size_t index) {
+    return index < sizeof kNamedRoutes / sizeof kNamedRoutes[0] ? kNamedRoutes[index].name
+                                                                : nullptr;
+}
+
 bool is_engine_name(const char* name) {
     static const char* const kEngineNames[] = {"utf-8",    "utf-16",     "utf-16be",
                                                "utf-16le", "iso-8859-1", "us-ascii"};
@@ -131,24 +135,6 @@ bool is_engine_name(const char* name) {
         }
     }
     return false;
-}
-
-std::vector<ListedEncoding> listed_encodings() {
-    std::set<std::string> names;
-    for (const NamedRoute& named : kNamedRoutes) {
-        names.insert(named.name);
-    }
-    for (std::size_t i = 0; i < tables::kEncodingLabelCount; ++i) {
-        names.insert(tables::kEncodingLabels[i].label);
-    }
-    std::vector<ListedEncoding> listed;
-    for (const std::string& name : names) {
-        const EncodingChoice choice = choose_encoding(name.c_str());
-        if (choice.route != EncodingRoute::unknown) {
-            listed.push_back({name, choice});
-        }
-    }
-    return listed;
 }
 
 }  // namespace dvexpxml::detail

@@ -38,6 +38,10 @@ EncodingChoice choose_encoding(const char* name);
 // case, nothing around it); other labels of its encodings are decoded for it.
 bool is_engine_name(const char* name);
 
+// The `index`th of the names choose_encoding looks up before the label
+// table (the engine's, UTF-32's, UTF-7's), or null past the last.
+const char* catalog_name(std::size_t index);
+
 // A name that choose_encoding accepts, and its choice.
 struct ListedEncoding {
     std::string name;
@@ -45,7 +49,8 @@ struct ListedEncoding {
 };
 
 // Every name accepted other than through iconv: the engine's own names, the
-// standard's labels, the UTF-32 names; in lower case, in byte order.
+// standard's labels, the UTF-32 names; in lower case, in byte order
+// (defined apart: the library does not link it).
 std::vector<ListedEncoding> listed_encodings();
 
 // The decoder for a choice of route standard or own; null for the others

@@ -53,9 +53,28 @@ private:
     iconv_t m_descriptor;
 };
 
+// A name as XML writes an encoding's: a letter, then letters, digits, '.',
+// '_', '-'. Anything else (iconv's "//IGNORE" suffixes above all) is not
+// handed to iconv.
+bool is_encoding_name(const char* name) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (!letter(name[0])) {
+        return false;
+    }
+    for (const char* at = name + 1; *at != '\0'; ++at) {
+        if (!letter(*at) && !(*at >= '0' && *at <= '9') && *at != '.' && *at != '_' && *at != '-') {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<TextDecoder> make_iconv_single_byte_decoder(const char* name) {
+    if (!is_encoding_name(name)) {
+        return nullptr;
+    }
     Converter converter(name);
     if (!converter.opened()) {
         return nullptr;

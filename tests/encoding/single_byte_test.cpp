@@ -110,3 +110,14 @@ TEST(CodePage, ByteWithNoCharacterIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CodePage, NamesWithIconvSuffixesAreNotHandedToIconv) {
+    for (const char* name :
+         {"IBM037//IGNORE", "IBM037//TRANSLIT", "IBM037,x", "/IBM037", "1BM037", ""}) {
+        EXPECT_EQ(dvexpxml::detail::make_iconv_single_byte_decoder(name), nullptr) << name;
+    }
+}
+
+}  // namespace
