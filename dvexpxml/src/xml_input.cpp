@@ -39,7 +39,7 @@ int XMLParser::settle_encoding(const char* piece, int length, int is_final) {
     dvexpxml::detail::EncodingSettler& settler = m_internals->settler;
     if (!settler.settle(piece, length, is_final != 0)) return 1;
     std::unique_ptr<dvexpxml::detail::TextDecoder> decoder =
-        dvexpxml::detail::make_decoder(settler.name());
+        dvexpxml::detail::make_decoder(settler.name(), settler.family(), settler.named_by_owner());
     if (decoder != nullptr) {
         // The engine then reads UTF-8 and ignores the declared name (its
         // declaration event still shows the name as written).

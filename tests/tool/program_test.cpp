@@ -33,7 +33,7 @@ const Fixture kFixtures[] = {
     // Latin-1 bytes under windows-1252 (read through iconv) and under a wrong
     // declaration; a declaration of a stateful encoding, which nothing reads.
     {"cp1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>caf\xe9</r>\n"},
-    {"stateful.xml", "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?>\n<r>t</r>\n"},
+    {"stateful.xml", "<?xml version=\"1.0\" encoding=\"ISO-2022-KR\"?>\n<r>t</r>\n"},
     {"mislabelled.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r t=\"\xe0\">caf\xe9</r>"},
 };
 
@@ -131,7 +131,7 @@ TEST_F(ProgramTest, StatusesAndMessages) {
         {{"stateful.xml"},
          "",
          1,
-         "xmldecl version=\"1.0\" encoding=\"ISO-2022-JP\"\n",
+         "xmldecl version=\"1.0\" encoding=\"ISO-2022-KR\"\n",
          "stateful.xml:1:30: unknown encoding\n"},
         {{"-e", "ISO-8859-1", "cp1252.xml"},
          "",
