@@ -24,6 +24,10 @@ constexpr Opening kOpenings[] = {
 }  // namespace
 
 InputFamily detect_input_family(const unsigned char* bytes, std::size_t length, bool complete) {
+    if (length == 0) {
+        // No bytes yet (`bytes` may then be null).
+        return complete ? InputFamily::other : InputFamily::undecided;
+    }
     const std::size_t compared = length < 4 ? length : 4;
     bool could_open = false;
     for (const Opening& opening : kOpenings) {

@@ -46,6 +46,9 @@ TEST(Autodetect, FirstFourBytes) {
     }
     // Once the input is complete, a short opening is the engine's.
     EXPECT_EQ(family(bytes_of({0x00, 0x00}), true), InputFamily::other);
+    // No bytes at all, and no buffer.
+    EXPECT_EQ(detect_input_family(nullptr, 0, false), InputFamily::undecided);
+    EXPECT_EQ(detect_input_family(nullptr, 0, true), InputFamily::other);
 }
 
 TEST(Autodetect, EbcdicDeclarationCharactersAreTheSameInEveryLatinCodePage) {
