@@ -11,7 +11,8 @@
 #   BUILD_DIR  a release build tree configured with DVEXPXML_BENCH=ON
 #   BASE_LIB   the libdvexpxml.so to compare sizes with (none: no size goal)
 # Environment: CPU the core to pin the run to (default 2), REPS repetitions
-# per case (default 3; the median is taken).
+# per case (default 3), STAT median or min of them (default median; min on a
+# busy machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,7 @@ build=${1:?usage: bench/encoding_goals.sh BUILD_DIR [BASE_LIB]}
 base_lib=${2:-}
 cpu=${CPU:-2}
 reps=${REPS:-3}
+stat=${STAT:-median}
 out=$(mktemp -d "${TMPDIR:-/tmp}/encoding-goals.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 
@@ -31,10 +33,11 @@ library=$(readlink -f "$build/dvexpxml/libdvexpxml.so")
 sizes="$(lib_size "$library")"
 [ -n "$base_lib" ] && sizes="$sizes $(lib_size "$base_lib")"
 
-python3 - "$out/goals.json" $sizes <<'PYTHON'
+python3 - "$stat" "$out/goals.json" $sizes <<'PYTHON'
 import json, statistics, sys
 
 SINGLE_BYTE = {"windows-1251", "windows-874"}
+stat = sys.argv.pop(1)
 runs = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("run_type") != "iteration" or b.get("error_occurred"):
@@ -42,8 +45,13 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     runs.setdefault(b["run_name"], []).append(b)
 
 def median(name, key):
+    # "min" keeps the best repetition: for a rate the highest, for a time the lowest.
     values = [b[key] for b in runs.get(name, [])]
-    return statistics.median(values) if values else None
+    if not values:
+        return None
+    if stat == "min":
+        return max(values) if key == "bytes_per_second" else min(values)
+    return statistics.median(values)
 
 failed = False
 def verdict(ok):
