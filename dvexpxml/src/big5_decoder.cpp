@@ -21,12 +21,6 @@ constexpr PairedPointer kPairedPointers[] = {
     {1166, 0x00EA, 0x030C},
 };
 
-std::uint32_t index_code_point(std::uint32_t pointer) {
-    const std::uint32_t low = tables::kBig5[pointer];
-    const bool plane2 = (tables::kBig5Plane2[pointer / 32] >> (pointer % 32)) & 1;
-    return plane2 ? 0x20000 + low : low;
-}
-
 class Big5Decoder final : public SequenceDecoder<Big5Decoder, 2> {
 public:
     std::size_t decode_span(const unsigned char* in, std::size_t length, unsigned char*& out,
@@ -60,9 +54,9 @@ private:
             if (put_paired(pointer, out, runs)) {
                 return 2;
             }
-            const std::uint32_t code_point = index_code_point(pointer);
-            if (code_point != 0) {
-                put_character(out, runs, 2, code_point);
+            const std::uint32_t packed = tables::kBig5[pointer];
+            if (packed != 0) {
+                put_packed(out, runs, 2, packed, tables::packed_length(packed));
                 return 2;
             }
         }

@@ -55,6 +55,19 @@ inline void put_character(unsigned char*& out, ByteRunLog* runs, std::uint32_t i
     note_run(runs, input, put_code_point(out, code_point));
 }
 
+// A character of `input` bytes whose UTF-8 is `packed` (encoding_tables.h):
+// four bytes stored whatever its length (the output has room for three per
+// input byte, and a packed character stands for at least two).
+inline void put_packed(unsigned char*& out, ByteRunLog* runs, std::uint32_t input,
+                       std::uint32_t packed, std::uint32_t length) {
+    out[0] = static_cast<unsigned char>(packed);
+    out[1] = static_cast<unsigned char>(packed >> 8);
+    out[2] = static_cast<unsigned char>(packed >> 16);
+    out[3] = static_cast<unsigned char>(packed >> 24);
+    out += length;
+    note_run(runs, input, length);
+}
+
 // A refused sequence of `input` bytes: the refused byte, noted.
 inline void put_refused(unsigned char*& out, ByteRunLog* runs, std::uint32_t input) {
     *out++ = kRefusedByte;

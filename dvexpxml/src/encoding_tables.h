@@ -3,9 +3,11 @@
 // The definitions are written when the library is built, by
 // dvexpxml/tables/make_encoding_tables.cpp from the index files and
 // encodings.json in dvexpxml/data/encoding. Every multibyte index is an
-// array of UTF-16 code units by pointer, 0 where the index has no code
-// point (no index maps a pointer to U+0000), sized for every pointer its
-// decoder can form, so that a lookup needs no bounds check.
+// array by pointer of the UTF-8 of the pointer's code point, packed into a
+// 32-bit value (its bytes from the lowest; the first gives the length, see
+// packed_length), 0 where the index has no code point (no index maps a
+// pointer to U+0000); sized for every pointer its decoder can form, so that
+// a lookup needs no bounds check.
 #ifndef DVEXPXML_ENCODING_TABLES_H
 #define DVEXPXML_ENCODING_TABLES_H
 
@@ -25,15 +27,17 @@ constexpr std::size_t kGb18030Size = 126 * 190;
 constexpr std::size_t kBig5Size = 126 * 157;
 constexpr std::size_t kGb18030RangeCount = 207;
 
-extern const std::uint16_t kJis0208[kJis0208Size];
-extern const std::uint16_t kJis0212[kJis0212Size];
-extern const std::uint16_t kEucKr[kEucKrSize];
-extern const std::uint16_t kGb18030[kGb18030Size];
-// Big5's code points above U+FFFF are all in plane 2: kBig5 holds their low
-// 16 bits and kBig5Plane2 has the pointer's bit set (bit p % 32 of word
-// p / 32).
-extern const std::uint16_t kBig5[kBig5Size];
-extern const std::uint32_t kBig5Plane2[(kBig5Size + 31) / 32];
+extern const std::uint32_t kJis0208[kJis0208Size];
+extern const std::uint32_t kJis0212[kJis0212Size];
+extern const std::uint32_t kEucKr[kEucKrSize];
+extern const std::uint32_t kGb18030[kGb18030Size];
+extern const std::uint32_t kBig5[kBig5Size];
+
+// How many UTF-8 bytes a packed entry holds, from its first byte.
+inline unsigned packed_length(std::uint32_t packed) {
+    static constexpr unsigned char kLengths[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
+    return kLengths[(packed >> 4) & 0x0F];
+}
 
 // index gb18030 ranges: pointer and code point of every range's start, by
 // pointer.

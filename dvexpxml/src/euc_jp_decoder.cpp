@@ -57,13 +57,13 @@ private:
     }
 
     // A row and cell byte through `index`, after `prefix` bytes (0x8F).
-    static std::size_t decode_row(unsigned char row, unsigned char cell, const std::uint16_t* index,
+    static std::size_t decode_row(unsigned char row, unsigned char cell, const std::uint32_t* index,
                                   std::size_t prefix, unsigned char*& out, ByteRunLog* runs) {
         const std::uint32_t length = static_cast<std::uint32_t>(prefix + 2);
         if (is_row_byte(row) && is_row_byte(cell)) {
-            const std::uint32_t code_point = index[(row - 0xA1) * 94 + cell - 0xA1];
-            if (code_point != 0) {
-                put_character(out, runs, length, code_point);
+            const std::uint32_t packed = index[(row - 0xA1) * 94 + cell - 0xA1];
+            if (packed != 0) {
+                put_packed(out, runs, length, packed, tables::packed_length(packed));
                 return length;
             }
         }

@@ -35,9 +35,9 @@ private:
     static std::size_t decode_pair(unsigned char lead, unsigned char trail, unsigned char*& out,
                                    ByteRunLog* runs) {
         if (trail >= 0x41 && trail <= 0xFE) {
-            const std::uint32_t code_point = tables::kEucKr[(lead - 0x81) * 190 + (trail - 0x41)];
-            if (code_point != 0) {
-                put_character(out, runs, 2, code_point);
+            const std::uint32_t packed = tables::kEucKr[(lead - 0x81) * 190 + (trail - 0x41)];
+            if (packed != 0) {
+                put_packed(out, runs, 2, packed, tables::packed_length(packed));
                 return 2;
             }
         }

@@ -97,10 +97,9 @@ private:
                                    ByteRunLog* runs) {
         if ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE)) {
             const std::uint32_t offset = trail < 0x7F ? 0x40 : 0x41;
-            const std::uint32_t code_point =
-                tables::kGb18030[(lead - 0x81) * 190 + (trail - offset)];
-            if (code_point != 0) {
-                put_character(out, runs, 2, code_point);
+            const std::uint32_t packed = tables::kGb18030[(lead - 0x81) * 190 + (trail - offset)];
+            if (packed != 0) {
+                put_packed(out, runs, 2, packed, tables::packed_length(packed));
                 return 2;
             }
         }

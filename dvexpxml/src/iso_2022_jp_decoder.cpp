@@ -140,9 +140,9 @@ private:
             return 1;
         }
         if (trail >= 0x21 && trail <= 0x7E) {
-            const std::uint32_t code_point = tables::kJis0208[(lead - 0x21) * 94 + trail - 0x21];
-            if (code_point != 0) {
-                put_character(out, runs, 2, code_point);
+            const std::uint32_t packed = tables::kJis0208[(lead - 0x21) * 94 + trail - 0x21];
+            if (packed != 0) {
+                put_packed(out, runs, 2, packed, tables::packed_length(packed));
                 return 2;
             }
         }

@@ -9,23 +9,39 @@
 namespace dvexpxml::detail {
 namespace {
 
-bool is_lead(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+// Where a lead byte's row starts among the pointers (kNotLead for any other
+// byte), and which column a second byte is (kNoColumn for one that is none):
+// a pointer is then two loads and an addition.
+constexpr std::uint16_t kNotLead = 0xFFFF;
+constexpr std::uint8_t kNoColumn = 0xFF;
+
+struct ByteTables {
+    std::uint16_t row_start[256];
+    std::uint8_t column[256];
+};
+
+constexpr ByteTables make_byte_tables() {
+    ByteTables tables{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        tables.row_start[byte] =
+            lead ? static_cast<std::uint16_t>((byte - (byte < 0xA0 ? 0x81 : 0xC1)) * 188)
+                 : kNotLead;
+        if (byte >= 0x40 && byte <= 0x7E) {
+            tables.column[byte] = static_cast<std::uint8_t>(byte - 0x40);
+        } else if (byte >= 0x80 && byte <= 0xFC) {
+            tables.column[byte] = static_cast<std::uint8_t>(byte - 0x41);
+        } else {
+            tables.column[byte] = kNoColumn;
+        }
+    }
+    return tables;
 }
 
-// The code point of a lead and trail byte, or 0.
-std::uint32_t pair_code_point(unsigned char lead, unsigned char trail) {
-    if (!((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC))) {
-        return 0;
-    }
-    const std::uint32_t offset = trail < 0x7F ? 0x40 : 0x41;
-    const std::uint32_t lead_offset = lead < 0xA0 ? 0x81 : 0xC1;
-    const std::uint32_t pointer = (lead - lead_offset) * 188 + trail - offset;
-    if (pointer >= 8836 && pointer <= 10715) {
-        return 0xE000 - 8836 + pointer;
-    }
-    return tables::kJis0208[pointer];
-}
+constexpr ByteTables kByteTables = make_byte_tables();
+
+// The user-defined rows, read as private use.
+bool is_user_defined(std::uint32_t pointer) { return pointer >= 8836 && pointer <= 10715; }
 
 class ShiftJisDecoder final : public SequenceDecoder<ShiftJisDecoder, 2> {
 public:
@@ -34,33 +50,50 @@ public:
         std::size_t at = 0;
         while (at < length) {
             const unsigned char byte = in[at];
-            if (byte <= 0x80) {
-                put_character(out, runs, 1, byte);
-                ++at;
-            } else if (byte >= 0xA1 && byte <= 0xDF) {
-                put_character(out, runs, 1, 0xFF61 - 0xA1 + byte);
-                ++at;
-            } else if (!is_lead(byte)) {
-                put_refused(out, runs, 1);
+            const std::uint16_t row_start = kByteTables.row_start[byte];
+            if (row_start == kNotLead) {
+                decode_single(byte, out, runs);
                 ++at;
             } else if (at + 1 == length) {
                 break;
             } else {
-                at += decode_pair(byte, in[at + 1], out, runs);
+                at += decode_pair(row_start, in[at + 1], out, runs);
             }
         }
         return at;
     }
 
 private:
-    // Decodes a lead byte and the byte after it; returns the bytes taken
-    // (an ASCII byte after a refused lead is decoded again).
-    static std::size_t decode_pair(unsigned char lead, unsigned char trail, unsigned char*& out,
-                                   ByteRunLog* runs) {
-        const std::uint32_t code_point = pair_code_point(lead, trail);
-        if (code_point != 0) {
-            put_character(out, runs, 2, code_point);
-            return 2;
+    // A byte that opens no sequence: ASCII (and 0x80), katakana, or refused.
+    static void decode_single(unsigned char byte, unsigned char*& out, ByteRunLog* runs) {
+        if (byte < 0x80) {
+            *out++ = byte;
+            note_run(runs, 1, 1);
+        } else if (byte == 0x80) {
+            put_character(out, runs, 1, byte);
+        } else if (byte >= 0xA1 && byte <= 0xDF) {
+            put_character(out, runs, 1, 0xFF61 - 0xA1 + byte);
+        } else {
+            put_refused(out, runs, 1);
+        }
+    }
+
+    // Decodes a lead byte (its row's start) and the byte after it; returns
+    // the bytes taken (an ASCII byte after a refused lead is decoded again).
+    static std::size_t decode_pair(std::uint32_t row_start, unsigned char trail,
+                                   unsigned char*& out, ByteRunLog* runs) {
+        const std::uint8_t column = kByteTables.column[trail];
+        if (column != kNoColumn) {
+            const std::uint32_t pointer = row_start + column;
+            const std::uint32_t packed = tables::kJis0208[pointer];
+            if (packed != 0 && !is_user_defined(pointer)) {
+                put_packed(out, runs, 2, packed, tables::packed_length(packed));
+                return 2;
+            }
+            if (is_user_defined(pointer)) {
+                put_character(out, runs, 2, 0xE000 - 8836 + pointer);
+                return 2;
+            }
         }
         const std::size_t taken = trail < 0x80 ? 1 : 2;
         put_refused(out, runs, static_cast<std::uint32_t>(taken));

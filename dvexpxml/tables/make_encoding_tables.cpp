@@ -73,48 +73,57 @@ void write_values(std::ostream& out, const std::vector<Value>& values) {
     out << '\n';
 }
 
-// An index of code points up to U+FFFF as an array of `size` entries.
-std::vector<std::uint16_t> bmp_table(const Entries& entries, std::size_t size,
-                                     const std::string& name) {
-    std::vector<std::uint16_t> table(size, 0);
+// The UTF-8 of `code_point`, packed as encoding_tables.h describes.
+std::uint32_t packed_utf8(std::uint32_t code_point) {
+    std::uint32_t bytes[4] = {};
+    int length = 0;
+    if (code_point < 0x80) {
+        bytes[length++] = code_point;
+    } else if (code_point < 0x800) {
+        bytes[length++] = 0xC0 | (code_point >> 6);
+        bytes[length++] = 0x80 | (code_point & 0x3F);
+    } else if (code_point < 0x10000) {
+        bytes[length++] = 0xE0 | (code_point >> 12);
+        bytes[length++] = 0x80 | ((code_point >> 6) & 0x3F);
+        bytes[length++] = 0x80 | (code_point & 0x3F);
+    } else {
+        bytes[length++] = 0xF0 | (code_point >> 18);
+        bytes[length++] = 0x80 | ((code_point >> 12) & 0x3F);
+        bytes[length++] = 0x80 | ((code_point >> 6) & 0x3F);
+        bytes[length++] = 0x80 | (code_point & 0x3F);
+    }
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (bytes[3] << 24);
+}
+
+// An index as an array of `size` entries of `Value`: its code points (up to
+// U+FFFF), or with `packed` their packed UTF-8.
+template <typename Value>
+std::vector<Value> index_table(const Entries& entries, std::size_t size, const std::string& name,
+                               bool packed) {
+    std::vector<Value> table(size, 0);
     for (const auto& [pointer, code_point] : entries) {
-        if (pointer >= size || code_point == 0 || code_point > 0xFFFF) {
+        const bool fits = packed ? code_point <= 0x10FFFF : code_point <= 0xFFFF;
+        if (pointer >= size || code_point == 0 || !fits ||
+            (code_point >= 0xD800 && code_point <= 0xDFFF)) {
             throw std::runtime_error(name + ": pointer " + std::to_string(pointer) +
                                      " does not fit");
         }
-        table[pointer] = static_cast<std::uint16_t>(code_point);
+        table[pointer] = static_cast<Value>(packed ? packed_utf8(code_point) : code_point);
     }
     return table;
 }
 
-void write_bmp_index(std::ostream& out, const std::string& data_dir, const char* file,
-                     const char* array, std::size_t size) {
-    const auto table = bmp_table(read_index(data_dir + "/" + file), size, file);
-    out << "const std::uint16_t " << array << "[" << size << "] = {";
-    write_values(out, table);
-    out << "};\n\n";
+std::vector<std::uint16_t> bmp_table(const Entries& entries, std::size_t size,
+                                     const std::string& name) {
+    return index_table<std::uint16_t>(entries, size, name, false);
 }
 
-// Big5: the low 16 bits, and a bit for every code point in plane 2.
-void write_big5(std::ostream& out, const std::string& data_dir) {
-    std::vector<std::uint16_t> low(tables::kBig5Size, 0);
-    std::vector<std::uint32_t> plane2((tables::kBig5Size + 31) / 32, 0);
-    for (const auto& [pointer, code_point] : read_index(data_dir + "/index-big5.txt")) {
-        const bool fits_plane2 = code_point >= 0x20000 && code_point <= 0x2FFFF;
-        if (pointer >= tables::kBig5Size || code_point == 0 ||
-            (code_point > 0xFFFF && !fits_plane2)) {
-            throw std::runtime_error("index-big5.txt: pointer " + std::to_string(pointer) +
-                                     " does not fit");
-        }
-        low[pointer] = static_cast<std::uint16_t>(code_point & 0xFFFF);
-        if (fits_plane2) {
-            plane2[pointer / 32] |= std::uint32_t{1} << (pointer % 32);
-        }
-    }
-    out << "const std::uint16_t kBig5[" << low.size() << "] = {";
-    write_values(out, low);
-    out << "};\n\nconst std::uint32_t kBig5Plane2[" << plane2.size() << "] = {";
-    write_values(out, plane2);
+void write_packed_index(std::ostream& out, const std::string& data_dir, const char* file,
+                        const char* array, std::size_t size) {
+    const auto table =
+        index_table<std::uint32_t>(read_index(data_dir + "/" + file), size, file, true);
+    out << "const std::uint32_t " << array << "[" << size << "] = {";
+    write_values(out, table);
     out << "};\n\n";
 }
 
@@ -310,11 +319,11 @@ void write_closing(std::ostream& out) { out << "\n}  // namespace dvexpxml::deta
 
 void write_indexes(std::ostream& out, const std::string& data_dir, const LabelTable& table) {
     write_opening(out, "indexes");
-    write_bmp_index(out, data_dir, "index-jis0208.txt", "kJis0208", tables::kJis0208Size);
-    write_bmp_index(out, data_dir, "index-jis0212.txt", "kJis0212", tables::kJis0212Size);
-    write_bmp_index(out, data_dir, "index-euc-kr.txt", "kEucKr", tables::kEucKrSize);
-    write_bmp_index(out, data_dir, "index-gb18030.txt", "kGb18030", tables::kGb18030Size);
-    write_big5(out, data_dir);
+    write_packed_index(out, data_dir, "index-jis0208.txt", "kJis0208", tables::kJis0208Size);
+    write_packed_index(out, data_dir, "index-jis0212.txt", "kJis0212", tables::kJis0212Size);
+    write_packed_index(out, data_dir, "index-euc-kr.txt", "kEucKr", tables::kEucKrSize);
+    write_packed_index(out, data_dir, "index-gb18030.txt", "kGb18030", tables::kGb18030Size);
+    write_packed_index(out, data_dir, "index-big5.txt", "kBig5", tables::kBig5Size);
     write_gb18030_ranges(out, data_dir);
     write_single_byte(out, data_dir, table.single_byte);
     write_closing(out);
