@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "decoder_factory.h"
+#include "encoding_catalog.h"
 #include "xml_block.h"
 #include "xml_parser_internals.h"
 
@@ -45,6 +46,14 @@ int XMLParser::settle_encoding(const char* piece, int length, int is_final) {
         // declaration event still shows the name as written).
         XML_SetEncoding(m_parser, "UTF-8");
         m_internals->decoded.start(std::move(decoder), settler.byte_order_mark());
+    } else if (settler.family() == dvexpxml::detail::InputFamily::ebcdic) {
+        // An EBCDIC document whose declaration names no code page that
+        // iconv reads: the engine is told that name (or, for none or one of
+        // its own, "EBCDIC"), which it refuses as an unknown encoding,
+        // rather than reading the EBCDIC bytes as its own and failing on them.
+        const char* name = settler.name();
+        if (name == nullptr || dvexpxml::detail::is_engine_name(name)) name = "EBCDIC";
+        XML_SetEncoding(m_parser, name);
     }
     if (settler.head_length() > 0) {
         const int last = is_final && length == 0;

@@ -235,4 +235,20 @@ TEST(StandardEncodings, EbcdicReadThroughTheCodePageItsDeclarationNames) {
     }
 }
 
+// An EBCDIC document whose declaration names no code page (or none) is an
+// unknown encoding, not EBCDIC bytes misread.
+TEST(StandardEncodings, EbcdicWithoutACodePageIsAnUnknownEncoding) {
+    for (const char* declaration :
+         {"<?xml version=\"1.0\" encoding=\"no-such-page\"?>",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\"?>"}) {
+        const std::string doc = written_in(std::string(declaration) + "<r/>", "IBM037");
+        for (std::size_t piece : kPieces) {
+            const std::vector<std::string> events = events_of(doc, piece);
+            ASSERT_FALSE(events.empty()) << declaration;
+            EXPECT_NE(events.back().find("unknown encoding"), std::string::npos)
+                << declaration << " piece " << piece << ": " << events.back();
+        }
+    }
+}
+
 }  // namespace
