@@ -69,6 +69,22 @@ bool is_encoding_name(const char* name) {
     return true;
 }
 
+// EBCDIC text ends its lines with NL (0x15, U+0085 NEL), which XML 1.0 does
+// not read as a line end: in a code page that writes LF as 0x25 (EBCDIC's),
+// NEL is read as LF, as XML 1.1 reads it, so that a document's lines end
+// where its writer ended them.
+void read_next_line_as_line_feed(std::uint32_t* code_points) {
+    constexpr std::uint32_t kNextLine = 0x85;
+    if (code_points[0x25] != '\n') {
+        return;
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        if (code_points[byte] == kNextLine) {
+            code_points[byte] = '\n';
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<TextDecoder> make_iconv_single_byte_decoder(const char* name) {
@@ -85,6 +101,7 @@ std::unique_ptr<TextDecoder> make_iconv_single_byte_decoder(const char* name) {
             return nullptr;
         }
     }
+    read_next_line_as_line_feed(code_points);
     return make_code_page_decoder(code_points);
 }
 

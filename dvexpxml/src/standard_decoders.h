@@ -35,7 +35,8 @@ std::unique_ptr<TextDecoder> make_utf16_decoder(bool big_endian);
 std::unique_ptr<TextDecoder> make_utf8_decoder();
 // A single-byte code page that iconv knows as `name` (EBCDIC ones among
 // them), its table built from iconv now; null when iconv does not know the
-// name or the encoding is not one character per byte.
+// name or the encoding is not one character per byte. In an EBCDIC page NEL
+// (0x15) is read as a line feed, the line end it stands for there.
 std::unique_ptr<TextDecoder> make_iconv_single_byte_decoder(const char* name);
 
 }  // namespace dvexpxml::detail

@@ -63,7 +63,7 @@ TEST(Autodetect, EbcdicDeclarationCharactersAreTheSameInEveryLatinCodePage) {
              {"IBM037", "IBM500", "IBM1047", "IBM1140", "IBM273", "IBM285", "IBM297"}) {
             auto decoder = dvexpxml::detail::make_iconv_single_byte_decoder(name);
             ASSERT_NE(decoder, nullptr) << name;
-            const std::string expected = byte == 0x15 ? utf8(0x85) : std::string(1, c);
+            const std::string expected(1, c);
             EXPECT_EQ(decode_text(*decoder, std::string(1, static_cast<char>(byte))), expected)
                 << name << " " << std::hex << byte;
         }

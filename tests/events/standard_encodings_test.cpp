@@ -251,4 +251,18 @@ TEST(StandardEncodings, EbcdicWithoutACodePageIsAnUnknownEncoding) {
     }
 }
 
+// EBCDIC lines ended by NL (0x15) end where LF ends them.
+TEST(StandardEncodings, EbcdicNextLineEndsALine) {
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"IBM037\"?>\n<r>\n a\n</r>\n";
+    std::string doc = written_in(utf8, "IBM037");
+    for (char& c : doc) {
+        if (c == '\x25') c = '\x15';
+    }
+    std::vector<std::string> expected =
+        events_of("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<r>\n a\n</r>\n", 0);
+    expected.front() = "1:0 xmldecl version 1.0 encoding IBM037";
+    EXPECT_EQ(events_of(doc, 0), expected);
+    EXPECT_EQ(events_of(doc, 1), expected);
+}
+
 }  // namespace
