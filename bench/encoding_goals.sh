@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The goals of the encodings the library decodes itself, measured in one run:
 #   - each multibyte encoding parses at >= 0.7 x, each single-byte one at
 #     >= 0.9 x its UTF-8 form's rate, at 1 and 16 MiB (decoders/ cases; both

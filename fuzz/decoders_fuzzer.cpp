@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Harness: arbitrary bytes through every decoder of the encodings the library
 // reads itself (the Encoding Standard's multibyte ones, a single-byte one,
 // UTF-32) give the same UTF-8 and the same runs fed whole, in two pieces cut

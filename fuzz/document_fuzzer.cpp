@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Harness: one document fed whole and fed in pieces must give the same events,
 // in both whitespace modes, and every handler's text must be NUL-terminated
 // inside the buffer it comes from.

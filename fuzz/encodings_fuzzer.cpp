@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Harness: a well-formed UTF-8 document re-encoded as UTF-16 (both byte
 // orders, with and without a byte order mark), as ISO-8859-1, as UTF-32 (both
 // orders, with and without a byte order mark, found from its first bytes or

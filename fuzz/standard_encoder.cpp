@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoders made from the library's decoders (standard_encoder.h): every
 // sequence of one, two (and gb18030's four, EUC-JP's three) bytes decoded
 // once, the first one for each code point kept.

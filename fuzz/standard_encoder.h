@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoders for the encodings the library decodes itself, made from its own
 // decoders: a code point is written as the first sequence that the decoder
 // reads as that code point alone, so that whatever the encoder writes the

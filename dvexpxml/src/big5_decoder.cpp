@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Big5 as the Encoding Standard decodes it: ASCII, and two-byte sequences
 // through index Big5 (HKSCS included, with its characters in plane 2), four
 // of which stand for two code points each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder of a chosen encoding (encoding_catalog.h): the Encoding
 // Standard's by its name there, or the library's UTF-32 decoder.
 #include <cstring>

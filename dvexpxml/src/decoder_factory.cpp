@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_decoder: the family the first bytes showed, then the name's route
 // (encoding_catalog.h): the Encoding Standard's decoders and the library's
 // own, the engine's encodings, and iconv for the rest.

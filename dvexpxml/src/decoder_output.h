@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every decoder writes: UTF-8 for a code point, the byte that stands for
 // a refused sequence, the byte that stands for a sequence the document's end
 // cut, and the note of each in the run log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names to routes (encoding_catalog.h), through the Encoding Standard's label
 // table (encoding_tables.h) and the names the engine and the library's own
 // decoders read.

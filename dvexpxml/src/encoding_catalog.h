@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which decoder reads a named encoding: the engine itself, the Encoding
 // Standard's decoders, the library's own UTF-32 decoder, or iconv.
 //

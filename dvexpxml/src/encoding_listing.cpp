@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // listed_encodings (encoding_catalog.h), apart from the lookup so that the
 // library, which never lists the names, does not link it.
 #include <set>

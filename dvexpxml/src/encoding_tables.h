@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Encoding Standard's indexes and label table as constant data.
 //
 // The definitions are written when the library is built, by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EUC-JP as the Encoding Standard decodes it: ASCII, 0x8E + half-width
 // katakana, two-byte sequences through index jis0208 and 0x8F + two bytes
 // through index jis0212.

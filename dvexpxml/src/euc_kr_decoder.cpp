@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EUC-KR as the Encoding Standard decodes it: ASCII, and two-byte sequences
 // over the whole windows-949 range through index EUC-KR.
 #include "encoding_tables.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gb18030 (and GBK) as the Encoding Standard decodes it: ASCII, 0x80 as the
 // euro sign, two-byte sequences through index gb18030, and four-byte
 // sequences through index gb18030 ranges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single-byte code pages that the Encoding Standard does not name (the EBCDIC
 // ones among them), their table asked from iconv byte by byte when the
 // decoder is made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ISO-2022-JP as the Encoding Standard decodes it: escape sequences switch
 // between ASCII, JIS X 0201 Roman, half-width katakana and JIS X 0208 (index
 // jis0208); an escape sequence writes nothing, and two with nothing between

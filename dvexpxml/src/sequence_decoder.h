@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SequenceDecoder: the part of a TextDecoder that every multibyte encoding
 // shares, holding the bytes of a sequence that a piece cuts.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shift_JIS as the Encoding Standard decodes it: ASCII as itself (0x5C and
 // 0x7E included), half-width katakana, and two-byte sequences through index
 // jis0208 (its NEC and IBM rows included), with the user-defined rows as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single-byte encodings: one table lookup per byte, the table holding every
 // byte's UTF-8 ready to store.
 #include "single_byte_decoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder of any single-byte encoding, from its 256 code points.
 #ifndef DVEXPXML_SINGLE_BYTE_DECODER_H
 #define DVEXPXML_SINGLE_BYTE_DECODER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoders of the encodings that the library decodes itself: the
 // Encoding Standard's (by its algorithms and indexes, encoding_tables.h),
 // UTF-32, and single-byte code pages that iconv knows (EBCDIC), each a

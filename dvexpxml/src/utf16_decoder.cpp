@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 in one byte order, for the labels of UTF-16LE/BE that the engine
 // does not know by name ("ucs-2", "unicode", ...): two bytes a code unit,
 // surrogate pairs joined; a lone surrogate is refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-32 in either byte order: four bytes a code point; a surrogate or a
 // value above U+10FFFF is refused. Without a given order, the first four
 // bytes decide: a little-endian byte-order mark, or a character below U+0100

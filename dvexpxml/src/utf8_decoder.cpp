@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 as it stands, for the labels of UTF-8 that the engine does not know
 // by name ("utf8", "unicode-1-1-utf-8", ...): the bytes are copied, and the
 // engine, reading them as UTF-8, refuses what is not.

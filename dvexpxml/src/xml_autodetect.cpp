@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document's first four bytes against the openings of UTF-32 and EBCDIC
 // documents, and the EBCDIC characters a declaration is written in.
 #include "xml_autodetect.h"

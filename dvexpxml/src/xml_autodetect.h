@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the first bytes of a document tell of its encoding beyond what the
 // engine detects itself (XML 1.0, Appendix F): UTF-32 in either byte order,
 // with or without a byte-order mark, and EBCDIC, whose declaration opens

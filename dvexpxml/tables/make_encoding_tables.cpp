@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the library's encoding tables (encoding_tables.h) as C++ source
 // from the Encoding Standard's index files and label table: the indexes into
 // one file, the label table into another (so that a program that only lists

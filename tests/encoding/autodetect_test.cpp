@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The openings of UTF-32 and EBCDIC documents, and the EBCDIC characters of
 // a declaration read alike in every Latin code page.
 #include <gtest/gtest.h>

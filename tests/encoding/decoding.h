@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the encoding tests share: the Encoding Standard's index files as maps,
 // decoding a byte string with a decoder in given pieces, and UTF-8 of code
 // points to compare with.

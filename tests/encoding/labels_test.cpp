@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names to routes: the Encoding Standard's labels, the engine's own names,
 // UTF-32, the refused ones, and the rest left to iconv.
 #include <gtest/gtest.h>

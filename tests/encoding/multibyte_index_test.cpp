@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-byte encodings against their indexes: every lead byte with every
 // second byte gives the index's code point for its pointer, or the refusal
 // (with an ASCII second byte decoded again after it); every other byte is

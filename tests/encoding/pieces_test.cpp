@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every decoder gives the same text and runs however its input is cut: at
 // every single point, and byte by byte. The samples hold every kind of
 // sequence of their encoding, refused and cut ones included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-byte encodings against their index files, every byte;
 // x-user-defined; and code pages built from iconv (EBCDIC among them).
 #include <gtest/gtest.h>

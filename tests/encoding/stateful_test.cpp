@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ISO-2022-JP: every JIS X 0208 pointer after its escape sequence, the
 // one-byte modes, refused and cut escape sequences, and how they are noted.
 #include <gtest/gtest.h>

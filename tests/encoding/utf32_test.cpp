@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-32 in both byte orders, with and without a byte-order mark.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Documents in the encodings the library decodes itself give the events,
 // texts and positions of their UTF-8 form, fed whole and in pieces; a
 // sequence the encoding refuses is the error bad UTF-8 gives at that place;

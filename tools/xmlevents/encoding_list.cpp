@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding_list.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xmlevents --list-encodings: every encoding name the library reads, what it
 // reads it as, and by what.
 #ifndef XMLEVENTS_ENCODING_LIST_H
