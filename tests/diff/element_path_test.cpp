@@ -69,6 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
                   ">", ">"},
                  13,
                  "/r/p[2]/b"},
+        PathCase{
+            "names_past_the_first_eight_count_alike",
+            {"<r", "<p", "<a", ">",  "<b", ">",  "<c", ">",  "<d", ">",  "<e", ">", "<f", ">", "<g",
+             ">",  "<h", ">",  "<i", ">",  "<j", ">",  "<a", ">",  "<j", "t",  ">", ">",  ">"},
+            25,
+            "/r/p/j[2]"},
+        PathCase{
+            "names_past_the_first_eight_forgotten_with_their_level",
+            {"<r", "<p", "<a", ">",  "<b", ">",  "<c", ">", "<d", ">",  "<e", ">", "<f", ">", "<g",
+             ">",  "<h", ">",  "<i", ">",  "<i", ">",  ">", "<p", "<i", "t",  ">", ">",  ">"},
+            25,
+            "/r/p[2]/i"},
         PathCase{"end_tag_is_inside_its_element", {"<r", "<a", ">", "<a", ">", ">"}, 4, "/r/a[2]"},
         PathCase{"after_the_root", {"<r", ">", "t"}, 2, "/"}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 // The event store: the pool gives equal records one id and tells which
 // documents hold each; a stream gives back every event's position, however
 // far apart or far out.
+#include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_stream.h>
 #include <gtest/gtest.h>
@@ -53,6 +54,42 @@ TEST(EventPool, TwoReadersAtOnceGetTheSameIds) {
     EXPECT_EQ(old_ids, new_ids);
     EXPECT_EQ(old_ids[0], old_ids[7000]);
     EXPECT_NE(old_ids[0], old_ids[1]);
+}
+
+TEST(EventPool, ABatchGetsTheIdsOfOneInternEachAndTellsWhatTheSideHeldBefore) {
+    EventPool pool;
+    std::vector<std::string> records;
+    for (int i = 0; i < 3000; ++i)
+        records.push_back(record(EventKind::comment, std::to_string(i % 1100) + '\0'));
+    std::vector<EventId> new_ids(records.size());
+    std::thread other([&] {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            new_ids[i] = pool.intern(records[i].data(), records[i].size(), kSideNew);
+    });
+    // The old side in batches of 700, across the records' first and later meetings.
+    std::vector<PendingRecord> batch;
+    std::vector<EventId> old_ids;
+    std::vector<bool> repeated;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string& r = records[i];
+        batch.push_back(PendingRecord{r.data(), r.size(), hash_event_bytes(r.data(), r.size()),
+                                      EventId{0}, false});
+        if (batch.size() == 700 || i + 1 == records.size()) {
+            pool.intern_batch(batch.data(), batch.size(), kSideOld);
+            for (const PendingRecord& pending : batch) {
+                old_ids.push_back(pending.id);
+                repeated.push_back(pending.repeated);
+            }
+            batch.clear();
+        }
+    }
+    other.join();
+    EXPECT_EQ(old_ids, new_ids);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(repeated[i], i >= 1100) << "record " << i;
+    EXPECT_EQ(pool.sides(old_ids[5]), kSideOld | kSideNew);
+    EventBytes bytes = pool.bytes(old_ids[1099]);
+    EXPECT_EQ(std::string(bytes.data, bytes.length), records[1099]);
 }
 
 TEST(EventStream, PositionsComeBackEvenWhenTheyDoNotPack) {

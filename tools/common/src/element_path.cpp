@@ -10,8 +10,10 @@ ElementPath::ElementPath(const EventStream& stream, const EventPool& pool, const
 
 namespace {
 
-// How far ahead of the walk the start tags' records are asked for: they lie
-// scattered over the pool, and a fetch takes as long as several tags' work.
+// How far ahead of the walk the start tags' places and then their records
+// are asked for: they lie scattered over the pool, and a fetch takes as long
+// as several tags' work.
+const std::size_t kPlaceAhead = 32;
 const std::size_t kLookAhead = 16;
 
 }  // namespace
@@ -19,6 +21,8 @@ const std::size_t kLookAhead = 16;
 void ElementPath::advance(std::size_t index) {
     const EventId* ids = m_stream.compared();
     for (; m_next < index; ++m_next) {
+        if (m_next + kPlaceAhead < index && kind_of(ids[m_next + kPlaceAhead]) == EventKind::start)
+            m_pool.prefetch_place(ids[m_next + kPlaceAhead]);
         if (m_next + kLookAhead < index && kind_of(ids[m_next + kLookAhead]) == EventKind::start)
             m_pool.prefetch(ids[m_next + kLookAhead]);
         EventId id = ids[m_next];

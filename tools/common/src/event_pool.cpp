@@ -214,6 +214,11 @@ EventBytes EventPool::bytes(EventId id) const {
     return EventBytes{shard.arena.data() + offset + sizeof length, length};
 }
 
+void EventPool::prefetch_place(EventId id) const {
+    const Shard& shard = m_shards[(id >> kIndexBits) & (kShardCount - 1)];
+    __builtin_prefetch(shard.offsets.data() + (id & (kIndexLimit - 1)));
+}
+
 void EventPool::prefetch(EventId id) const {
     const Shard& shard = m_shards[(id >> kIndexBits) & (kShardCount - 1)];
     __builtin_prefetch(shard.arena.data() + shard.offsets[id & (kIndexLimit - 1)]);

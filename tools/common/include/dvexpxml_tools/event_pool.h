@@ -58,8 +58,10 @@ public:
 
     // The bytes of an interned record; valid while no thread interns.
     EventBytes bytes(EventId id) const;
-    // Asks for the first bytes of a record soon to be read by bytes(), so
-    // that a walk through many records need not wait for each in turn.
+    // Asks for where a record lies, then (once that has come) for its first
+    // bytes, soon to be read by bytes(): so that a walk through many records
+    // need not wait for each in turn.
+    void prefetch_place(EventId id) const;
     void prefetch(EventId id) const;
     // Which documents hold the event (kSideOld | kSideNew bits); call after reading.
     std::uint8_t sides(EventId id) const;
