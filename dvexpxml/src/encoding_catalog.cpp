@@ -22,7 +22,7 @@ struct NamedRoute {
 };
 
 // Looked up before the label table: the engine's own names (as the engine
-// matches them), UTF-32 and UTF-7.
+// matches them), the other names of two of them, UTF-32 and UTF-7.
 constexpr NamedRoute kNamedRoutes[] = {
     {"utf-8", EncodingRoute::engine, "UTF-8"},
     {"utf-16", EncodingRoute::engine, "UTF-16"},
@@ -38,6 +38,23 @@ constexpr NamedRoute kNamedRoutes[] = {
     {"ucs-4le", EncodingRoute::own, "UTF-32LE"},
     {"iso-10646-ucs-4", EncodingRoute::own, "UTF-32"},
     {"csucs4", EncodingRoute::own, "UTF-32"},
+    // The standard reads these as windows-1252; they are ISO-8859-1's and
+    // US-ASCII's other names, which stored documents and peers read as
+    // Latin-1 and ASCII, as the engine reads its own two names. iconv reads
+    // them so (and refuses ASCII's bytes above 0x7F); the encoding named
+    // is what they read as, for the listing.
+    {"ansi_x3.4-1968", EncodingRoute::iconv, "US-ASCII"},
+    {"ascii", EncodingRoute::iconv, "US-ASCII"},
+    {"cp819", EncodingRoute::iconv, "ISO-8859-1"},
+    {"csisolatin1", EncodingRoute::iconv, "ISO-8859-1"},
+    {"ibm819", EncodingRoute::iconv, "ISO-8859-1"},
+    {"iso-ir-100", EncodingRoute::iconv, "ISO-8859-1"},
+    {"iso8859-1", EncodingRoute::iconv, "ISO-8859-1"},
+    {"iso88591", EncodingRoute::iconv, "ISO-8859-1"},
+    {"iso_8859-1", EncodingRoute::iconv, "ISO-8859-1"},
+    {"iso_8859-1:1987", EncodingRoute::iconv, "ISO-8859-1"},
+    {"l1", EncodingRoute::iconv, "ISO-8859-1"},
+    {"latin1", EncodingRoute::iconv, "ISO-8859-1"},
     {"utf-7", EncodingRoute::unknown, nullptr},
     {"utf7", EncodingRoute::unknown, nullptr},
     {"unicode-1-1-utf-7", EncodingRoute::unknown, nullptr},

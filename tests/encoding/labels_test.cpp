@@ -33,7 +33,12 @@ TEST(Labels, NamesGoWhereTheyShould) {
         {"GB18030", EncodingRoute::standard, "gb18030"},
         {"big5-hkscs", EncodingRoute::standard, "Big5"},
         {"TIS-620", EncodingRoute::standard, "windows-874"},
-        {"latin1", EncodingRoute::standard, "windows-1252"},
+        {"windows-1252", EncodingRoute::standard, "windows-1252"},
+        {"x-cp1252", EncodingRoute::standard, "windows-1252"},
+        // ISO-8859-1's and US-ASCII's other names keep Latin-1 and ASCII.
+        {"latin1", EncodingRoute::iconv, "ISO-8859-1"},
+        {"ISO_8859-1:1987", EncodingRoute::iconv, "ISO-8859-1"},
+        {"ascii", EncodingRoute::iconv, "US-ASCII"},
         {"x-mac-cyrillic", EncodingRoute::standard, "x-mac-cyrillic"},
         {"koi8-u", EncodingRoute::standard, "KOI8-U"},
         {"x-user-defined", EncodingRoute::standard, "x-user-defined"},
@@ -85,7 +90,9 @@ TEST(Labels, EveryLabelOfTheTableFindsItsEncodingAndADecoderWhenTheStandardDecod
             EXPECT_NE(dvexpxml::detail::make_chosen_decoder(choice), nullptr) << entry.label;
         } else {
             EXPECT_TRUE(choice.route == EncodingRoute::engine ||
-                        choice.route == EncodingRoute::unknown)
+                        choice.route == EncodingRoute::unknown ||
+                        (choice.route == EncodingRoute::iconv &&
+                         std::strcmp(entry.encoding, "windows-1252") == 0))
                 << entry.label;
         }
         if (i > 0) {

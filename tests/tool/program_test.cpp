@@ -389,7 +389,8 @@ TEST_F(ProgramTest, ListEncodingsNamesWhatEachNameIsReadAsAndByWhat) {
     EXPECT_EQ(listed("sjis"), "Shift_JIS / Encoding Standard");
     EXPECT_EQ(listed("tis-620"), "windows-874 / Encoding Standard");
     EXPECT_EQ(listed("iso-8859-1"), "ISO-8859-1 / engine");
-    EXPECT_EQ(listed("latin1"), "windows-1252 / Encoding Standard");
+    EXPECT_EQ(listed("cp1252"), "windows-1252 / Encoding Standard");
+    EXPECT_EQ(listed("latin1"), "ISO-8859-1 / iconv");
     EXPECT_EQ(listed("utf-32le"), "UTF-32LE / library");
     EXPECT_EQ(listed("ucs-2"), "UTF-16LE / library, named by the owner");
     EXPECT_EQ(listed("utf8"), "UTF-8 / engine");
