@@ -1,5 +1,7 @@
 // dvexpxml: a derived parser whose handlers add up the bytes they receive,
-// so every delivered text is touched once and nothing more.
+// so every delivered text is touched once and nothing more. The tracked form
+// also asks every event where it lies in the input, as an owner that writes
+// documents back from their byte spans does.
 #include <benchmark/benchmark.h>
 #include <dvexpxml/xml_parser.h>
 
@@ -13,7 +15,9 @@ namespace {
 
 class ByteCounter : public XMLParser {
 public:
-    ByteCounter() : XMLParser(0, 0) {}
+    explicit ByteCounter(bool track) : XMLParser(0, 0), m_track(track) {
+        if (track) track_positions();
+    }
 
     std::size_t bytes() const { return m_bytes; }
 
@@ -35,15 +39,17 @@ public:
     }
 
 private:
-    void count(const char* text) { m_bytes += std::strlen(text); }
+    void count(const char* text) {
+        m_bytes += std::strlen(text);
+        if (m_track) m_bytes += static_cast<std::size_t>(event_end() - event_begin());
+    }
 
+    bool m_track;
     std::size_t m_bytes = 0;
 };
 
-}  // namespace
-
-bool parse_dvexpxml(const std::string& doc) {
-    ByteCounter parser;
+bool parse_counting(const std::string& doc, bool track) {
+    ByteCounter parser(track);
     bool ok = feed_in_pieces(doc, [&parser](const char* data, int length, bool is_final) {
         return parser.parse(data, length, is_final ? 1 : 0) == 1;
     });
@@ -51,5 +57,11 @@ bool parse_dvexpxml(const std::string& doc) {
     benchmark::DoNotOptimize(bytes);
     return ok;
 }
+
+}  // namespace
+
+bool parse_dvexpxml(const std::string& doc) { return parse_counting(doc, false); }
+
+bool parse_dvexpxml_tracked(const std::string& doc) { return parse_counting(doc, true); }
 
 }  // namespace bench

@@ -43,6 +43,7 @@ const Engine kEngines[] = {
     {"libxml2_sax2", bench::parse_libxml2_sax2, false},
     {"pugixml_dom", bench::parse_pugixml_dom, false},
     {"dvexpxml", bench::parse_dvexpxml, true},
+    {"dvexpxml_tracked", bench::parse_dvexpxml_tracked, false},
 };
 
 const std::size_t kMiB = 1024 * 1024;

@@ -54,6 +54,7 @@ void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
 }
 
 inline void XMLEventRoutines::default_chunk(XMLParser& p, const char* chunk, int length) {
+    in(p).mark.see_callback(p.m_parser);
     dvexpxml::detail::HeldRun& run = in(p).run;
     if (run.continues(chunk) && only_lengthens_run(p, chunk, length)) {
         run.lengthen(length);

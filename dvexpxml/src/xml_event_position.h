@@ -89,6 +89,7 @@ public:
         if (m_event.line != kFromEngine) return m_event.line;
         return static_cast<int>(XML_GetCurrentLineNumber(engine));
     }
+    // The column as the engine counts it (see MarkColumn for the first line's).
     int event_column(XML_Parser engine) const {
         if (!m_tracking) return 0;
         if (m_event.column != kFromEngine) return m_event.column;

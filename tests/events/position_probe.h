@@ -1,6 +1,9 @@
-// A Recorder that also keeps the position every handler is called with.
+// A Recorder that also keeps the position and the byte span every handler
+// is called with.
 #ifndef DVEXPXML_TESTS_EVENTS_POSITION_PROBE_H
 #define DVEXPXML_TESTS_EVENTS_POSITION_PROBE_H
+
+#include <dvexpxml_test/span_rebuild.h>
 
 #include <utility>
 #include <vector>
@@ -15,6 +18,7 @@ public:
     }
 
     std::vector<std::pair<int, int>> positions;
+    std::vector<dvexpxml_test::ByteSpan> spans;
 
     void handle_start_element(void* u, const char* name, const char** attribs) override {
         note();
@@ -50,7 +54,10 @@ public:
     }
 
 private:
-    void note() { positions.emplace_back(event_line(), event_column()); }
+    void note() {
+        positions.emplace_back(event_line(), event_column());
+        spans.push_back({event_begin(), event_end()});
+    }
 };
 
 #endif  // DVEXPXML_TESTS_EVENTS_POSITION_PROBE_H
