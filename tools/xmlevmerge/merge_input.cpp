@@ -4,11 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-
-#include "span_finder.h"
 
 namespace {
 
@@ -27,9 +26,7 @@ std::string upper(const char* text) {
 // An owner that notes each event's kind, depth and where it begins.
 class InputReader : public XMLParser {
 public:
-    explicit InputReader(MergeInput& input) : XMLParser(1, 0), m_input(input), m_spans(input) {
-        track_positions();
-    }
+    explicit InputReader(MergeInput& input) : XMLParser(1, 0), m_input(input) { track_positions(); }
 
     void handle_start_element(void*, const char*, const char**) override {
         note(EventKind::start);
@@ -53,18 +50,24 @@ public:
         note(EventKind::pi);
     }
 
-    // Turns what was noted into segments.
-    void finish() { m_spans.finish(); }
+    // Closes the segments: the first from the document's first byte (a
+    // byte-order mark is in no event's span), the last to its end (nor is
+    // whitespace after the root element).
+    void finish() {
+        if (!m_input.begins.empty()) m_input.begins[0] = 0;
+        m_input.begins.push_back(m_input.bytes.size());
+    }
 
 private:
     void note(EventKind kind) {
         m_input.kinds.push_back(kind);
         m_input.depths.push_back(m_depth);
-        m_spans.note(kind, event_line(), event_column());
+        std::uint64_t begin = static_cast<std::uint64_t>(event_begin());
+        if (!m_input.begins.empty()) begin = std::max(begin, m_input.begins.back());
+        m_input.begins.push_back(begin);
     }
 
     MergeInput& m_input;
-    SpanFinder m_spans;
     std::uint32_t m_depth = 0;
 };
 
