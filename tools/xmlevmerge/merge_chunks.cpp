@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "block_shapes.h"
+
 namespace {
 
 // A change block of one side.
@@ -14,10 +16,13 @@ struct SideBlock {
 };
 
 std::vector<ChangeBlock> side_blocks(const EventId* base, std::size_t base_size,
-                                     const IdSequence& side, bool slide) {
+                                     const IdSequence& side, bool shape) {
     ChangeFlags flags = diff_events(base, base_size, side.ids, side.size, side.in_base, false);
     std::vector<ChangeBlock> blocks = change_blocks(flags);
-    if (slide) slide_to_elements(blocks, base, base_size, side.ids, side.size);
+    if (shape) {
+        split_mixed_blocks(blocks, base, side.ids);
+        slide_blocks_down(blocks, base, base_size, side.ids, side.size);
+    }
     return blocks;
 }
 
@@ -127,9 +132,9 @@ std::vector<MergeChunk> merge_chunks(const EventId* base, std::size_t base_size,
                                      const IdSequence& ours, const IdSequence& theirs,
                                      const ChunkRules& rules) {
     std::vector<SideBlock> blocks;
-    for (const ChangeBlock& b : side_blocks(base, base_size, ours, rules.slide))
+    for (const ChangeBlock& b : side_blocks(base, base_size, ours, rules.shape))
         blocks.push_back(SideBlock{b, true});
-    for (const ChangeBlock& b : side_blocks(base, base_size, theirs, rules.slide))
+    for (const ChangeBlock& b : side_blocks(base, base_size, theirs, rules.shape))
         blocks.push_back(SideBlock{b, false});
     return ChunkWalk(base_size, ours, theirs, rules.touching).walk(std::move(blocks));
 }

@@ -48,7 +48,7 @@ struct IdSequence {
 
 // How the walk groups changes.
 struct ChunkRules {
-    bool slide = true;      // move each side's blocks to whole elements first (events)
+    bool shape = true;      // split and slide each side's blocks first (events: block_shapes.h)
     bool touching = false;  // changes that only touch share a chunk (lines, as git has it)
 };
 

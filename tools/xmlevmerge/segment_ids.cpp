@@ -3,11 +3,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "start_tag.h"
+
+namespace {
+
+// What an event is compared by: its segment; for the end of an empty-element
+// tag, whose segment is empty, the element's name, so that it only matches
+// the end of an element of that name.
+std::string_view compared_bytes(const MergeInput& input, std::size_t i) {
+    std::string_view segment = input.segment(i);
+    if (!segment.empty() || input.kinds[i] != EventKind::end || i == 0) return segment;
+    return start_tag_name(input.segment(i - 1));
+}
+
+}  // namespace
+
 std::vector<EventId> SegmentIds::intern(const MergeInput& input, std::uint8_t holder) {
     std::vector<EventId> ids;
     ids.reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
-        Key key{input.kinds[i], input.segment(i)};
+        Key key{input.kinds[i], compared_bytes(input, i)};
         auto found = m_ids.find(key);
         if (found == m_ids.end()) {
             if (m_holders.size() >= (std::size_t{1} << kKindShift)) {

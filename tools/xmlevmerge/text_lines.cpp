@@ -57,7 +57,7 @@ std::optional<std::string> merge_text_lines(std::string_view base, std::string_v
     std::vector<EventId> bi = lines.ids(b), oi = lines.ids(o), ti = lines.ids(t);
     InBoth any = [](EventId) { return true; };
     ChunkRules rules;
-    rules.slide = false;
+    rules.shape = false;
     rules.touching = true;
     std::vector<MergeChunk> chunks = merge_chunks(bi.data(), bi.size(), {oi.data(), oi.size(), any},
                                                   {ti.data(), ti.size(), any}, rules);
