@@ -22,12 +22,14 @@ void shift_end(MergePiece& piece, long count) {
 
 // `conflict` takes in all of `piece`, which lies before it.
 void absorb_before(MergePiece& conflict, const MergePiece& piece) {
+    conflict.whole_elements = conflict.whole_elements || piece.whole_elements;
     conflict.ours.begin = piece.ours.begin;
     conflict.base.begin = piece.base.begin;
     conflict.theirs.begin = piece.theirs.begin;
 }
 // `conflict` takes in all of `piece`, which lies after it.
 void absorb_after(MergePiece& conflict, const MergePiece& piece) {
+    conflict.whole_elements = conflict.whole_elements || piece.whole_elements;
     conflict.ours.end = piece.ours.end;
     conflict.base.end = piece.base.end;
     conflict.theirs.end = piece.theirs.end;

@@ -1,6 +1,7 @@
 #include "merge_documents.h"
 
 #include "conflict_regions.h"
+#include "element_widening.h"
 #include "merge_chunks.h"
 #include "result_writer.h"
 #include "segment_ids.h"
@@ -20,7 +21,7 @@ std::vector<MergeChunk> align(const MergeInputs& inputs) {
 MergeOutcome write(std::vector<MergePiece> pieces, const MergeInputs& inputs,
                    const MergeOptions& options) {
     MergeOutcome outcome;
-    outcome.pieces = widen_conflicts(std::move(pieces), inputs);
+    outcome.pieces = widen_conflicts(widen_to_elements(std::move(pieces), inputs), inputs);
     outcome.conflicts = write_result(outcome.pieces, inputs, options, outcome.result);
     return outcome;
 }

@@ -168,6 +168,7 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
     pieces.reserve(chunks.size());
     for (const MergeChunk& chunk : chunks) {
         MergePiece piece;
+        piece.events = chunk;
         piece.ours = bytes_of(inputs.ours, chunk.ours);
         piece.base = bytes_of(inputs.base, chunk.base);
         piece.theirs = bytes_of(inputs.theirs, chunk.theirs);

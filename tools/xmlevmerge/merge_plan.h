@@ -32,6 +32,8 @@ struct ByteRange {
 struct MergePiece {
     Settled how = Settled::stable;
     ByteRange ours, base, theirs;  // the piece's bytes in each input
+    MergeChunk events;             // the piece's events in each input (before line widening)
+    bool whole_elements = false;   // a conflict widened to whole elements: written untrimmed
     std::string merged;            // attributes, lines, both_kept: the bytes written
 };
 

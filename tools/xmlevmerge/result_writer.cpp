@@ -49,7 +49,9 @@ public:
         std::string_view base = bytes_in(m_in.base, conflict.base);
         std::string_view theirs = bytes_in(m_in.theirs, conflict.theirs);
         std::string_view tail;
-        if (m_options.style != ConflictStyle::diff3) {
+        // Lines both sides hold are moved out, unless the conflict was
+        // widened to whole elements so that each side reads whole.
+        if (m_options.style != ConflictStyle::diff3 && !conflict.whole_elements) {
             std::size_t head = common_head_lines(ours, theirs);
             m_out.append(ours.substr(0, head));
             ours.remove_prefix(head);
