@@ -26,8 +26,8 @@ MergeOutcome write(std::vector<MergePiece> pieces, const MergeInputs& inputs,
     return outcome;
 }
 
-bool acceptable(const MergeOutcome& outcome) {
-    return outcome.conflicts > 0 || is_well_formed(outcome.result);
+bool acceptable(const MergeOutcome& outcome, const char* encoding) {
+    return outcome.conflicts > 0 || is_well_formed(outcome.result, encoding);
 }
 
 }  // namespace
@@ -35,9 +35,13 @@ bool acceptable(const MergeOutcome& outcome) {
 MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options) {
     std::vector<MergeChunk> chunks = align(inputs);
     MergeOutcome outcome = write(plan_merge(inputs, chunks, options, true), inputs, options);
-    if (acceptable(outcome)) return outcome;
+    if (acceptable(outcome, inputs.encoding)) return outcome;
     outcome = write(plan_merge(inputs, chunks, options, false), inputs, options);
-    if (!acceptable(outcome)) outcome = write(whole_conflict(inputs), inputs, options);
+    if (!acceptable(outcome, inputs.encoding)) outcome = merge_as_one_conflict(inputs, options);
     outcome.fell_back = true;
     return outcome;
+}
+
+MergeOutcome merge_as_one_conflict(const MergeInputs& inputs, const MergeOptions& options) {
+    return write(whole_conflict(inputs), inputs, options);
 }

@@ -24,4 +24,7 @@ struct MergeOutcome {
 // document does.
 MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options);
 
+// The three inputs written as one conflict.
+MergeOutcome merge_as_one_conflict(const MergeInputs& inputs, const MergeOptions& options);
+
 #endif  // XMLEVMERGE_MERGE_DOCUMENTS_H

@@ -26,7 +26,10 @@ std::string upper(const char* text) {
 // An owner that notes each event's kind, depth and where it begins.
 class InputReader : public XMLParser {
 public:
-    explicit InputReader(MergeInput& input) : XMLParser(1, 0), m_input(input) { track_positions(); }
+    InputReader(MergeInput& input, const char* encoding)
+        : XMLParser(encoding, 1, 0), m_input(input) {
+        track_positions();
+    }
 
     void handle_start_element(void*, const char*, const char**) override {
         note(EventKind::start);
@@ -114,10 +117,10 @@ std::string error_text(XMLParser& parser) {
 
 }  // namespace
 
-InputStatus parse_merge_input(std::string bytes, MergeInput& input) {
+InputStatus parse_merge_input(std::string bytes, MergeInput& input, const char* encoding) {
     input = MergeInput();
     input.bytes = std::move(bytes);
-    InputReader reader(input);
+    InputReader reader(input, encoding);
     InputStatus status;
     if (!feed(reader, input.bytes)) {
         status.kind = InputStatus::Kind::malformed;
@@ -128,17 +131,22 @@ InputStatus parse_merge_input(std::string bytes, MergeInput& input) {
     return status;
 }
 
-InputStatus read_merge_input(const std::string& path, MergeInput& input) {
+int read_file(const std::string& path, std::string& bytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return unreadable(errno);
-    std::string bytes;
+    if (fd < 0) return errno;
     int error = read_all(fd, bytes);
     ::close(fd);
+    return error;
+}
+
+InputStatus read_merge_input(const std::string& path, MergeInput& input) {
+    std::string bytes;
+    int error = read_file(path, bytes);
     if (error != 0) return unreadable(error);
     return parse_merge_input(std::move(bytes), input);
 }
 
-bool is_well_formed(std::string_view bytes) {
-    XMLParser checker(1, 1);  // no handlers: the engine only checks
+bool is_well_formed(std::string_view bytes, const char* encoding) {
+    XMLParser checker(encoding, 1, 1);  // no handlers: the engine only checks
     return feed(checker, bytes);
 }

@@ -48,10 +48,14 @@ struct InputStatus {
 // Reads the whole file `path` into `input`.
 InputStatus read_merge_input(const std::string& path, MergeInput& input);
 
-// Reads a document already in memory into `input` (its bytes are taken over).
-InputStatus parse_merge_input(std::string bytes, MergeInput& input);
+// Reads a document already in memory into `input` (its bytes are taken over),
+// decoded as `encoding` whatever it declares (null: as it declares).
+InputStatus parse_merge_input(std::string bytes, MergeInput& input, const char* encoding = nullptr);
 
-// Whether `bytes` is a well-formed document.
-bool is_well_formed(std::string_view bytes);
+// Reads all of the file `path` into `bytes`; returns 0 or an errno value.
+int read_file(const std::string& path, std::string& bytes);
+
+// Whether `bytes` is a well-formed document, decoded as `encoding` (null: as declared).
+bool is_well_formed(std::string_view bytes, const char* encoding = nullptr);
 
 #endif  // XMLEVMERGE_MERGE_INPUT_H

@@ -42,6 +42,7 @@ struct MergeInputs {
     const MergeInput& ours;
     const MergeInput& base;
     const MergeInput& theirs;
+    const char* encoding = nullptr;  // what they were read as (null: as each declares)
 };
 
 // Settles every chunk. With `finer` off, chunks both sides changed differently

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "encoding_bridge.h"
 #include "merge_documents.h"
 #include "merge_input.h"
 #include "merge_report.h"
@@ -79,6 +81,53 @@ bool write_output(const MergeCommandLine& line, const std::string& result, std::
     return false;
 }
 
+// Brings `input` to UTF-8 for a merge of inputs in different encodings.
+bool bridge(const std::string& path, const DocumentEncoding& encoding, const std::string& declared,
+            MergeInput& input, std::FILE* errors) {
+    std::optional<std::string> utf8 = to_merge_utf8(input.bytes, encoding, declared);
+    if (!utf8) {
+        std::fprintf(errors, "xmlevmerge: %s: cannot be converted from %s\n", path.c_str(),
+                     encoding.name.c_str());
+        return false;
+    }
+    InputStatus status = parse_merge_input(std::move(*utf8), input, "UTF-8");
+    if (status.kind == InputStatus::Kind::ok) return true;
+    std::fprintf(errors, "xmlevmerge: %s: converted to UTF-8: %s\n", path.c_str(),
+                 status.message.c_str());
+    return false;
+}
+
+// Merges inputs in different encodings in UTF-8 and brings the result to
+// OURS' encoding; where it cannot hold a character of the result outside
+// text and attribute values, the whole document is one conflict.
+bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodings)[3],
+                   MergeInput& ours, MergeInput& base, MergeInput& theirs, MergeOutcome& outcome,
+                   std::string& report, std::FILE* errors) {
+    const std::string& declared = encodings[0].declared;
+    if (!bridge(line.ours, encodings[0], declared, ours, errors) ||
+        !bridge(line.base, encodings[1], declared, base, errors) ||
+        !bridge(line.theirs, encodings[2], declared, theirs, errors))
+        return false;
+    MergeInputs inputs{ours, base, theirs, "UTF-8"};
+    outcome = merge_documents(inputs, line.merge);
+    std::optional<std::string> result =
+        from_merge_utf8(outcome.result, encodings[0], outcome.conflicts > 0);
+    if (result && outcome.conflicts == 0 && !is_well_formed(*result)) result.reset();
+    if (!result) {
+        outcome = merge_as_one_conflict(inputs, line.merge);
+        result = from_merge_utf8(outcome.result, encodings[0], true);
+        outcome.fell_back = true;
+    }
+    if (!result) {
+        std::fprintf(errors, "xmlevmerge: %s: the result cannot be written in %s\n",
+                     line.ours.c_str(), encodings[0].name.c_str());
+        return false;
+    }
+    outcome.result = std::move(*result);
+    report = merge_report(outcome.pieces, inputs);  // offsets in the UTF-8 forms
+    return true;
+}
+
 }  // namespace
 
 int run_merge(const MergeCommandLine& line, std::FILE* errors) {
@@ -88,10 +137,19 @@ int run_merge(const MergeCommandLine& line, std::FILE* errors) {
     read = read_input(line.theirs, theirs, errors) && read;
     if (!read) return kMergeTrouble;
 
-    MergeInputs inputs{ours, base, theirs};
-    MergeOutcome outcome = merge_documents(inputs, line.merge);
+    DocumentEncoding encodings[3] = {document_encoding(ours.bytes), document_encoding(base.bytes),
+                                     document_encoding(theirs.bytes)};
+    MergeOutcome outcome;
+    std::string report;
+    if (same_byte_encoding(encodings[0], encodings[1], encodings[2])) {
+        MergeInputs inputs{ours, base, theirs};
+        outcome = merge_documents(inputs, line.merge);
+        report = merge_report(outcome.pieces, inputs);
+    } else if (!merge_in_utf8(line, encodings, ours, base, theirs, outcome, report, errors)) {
+        return kMergeTrouble;
+    }
     if (!write_output(line, outcome.result, errors)) return kMergeTrouble;
-    if (!write_report(line, merge_report(outcome.pieces, inputs), errors)) return kMergeTrouble;
+    if (!write_report(line, report, errors)) return kMergeTrouble;
     if (!line.quiet && outcome.fell_back) {
         std::fprintf(errors,
                      "xmlevmerge: %s: the changes merged finer broke the document; "
