@@ -34,6 +34,22 @@ void split(std::vector<ChangeBlock>& out, const ChangeBlock& block, bool at_star
     }
 }
 
+// Whether events [begin, end) close every element they open and no other.
+bool balanced(const EventId* ids, std::size_t begin, std::size_t end) {
+    long depth = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        EventKind kind = kind_of(ids[i]);
+        if (kind == EventKind::start) ++depth;
+        if (kind == EventKind::end && --depth < 0) return false;
+    }
+    return depth == 0;
+}
+
+// Moves an insertion (or removal) down by `steps` places.
+void move_down(ChangeBlock& b, std::size_t steps) {
+    b.old_begin += steps, b.old_end += steps, b.new_begin += steps, b.new_end += steps;
+}
+
 }  // namespace
 
 void split_mixed_blocks(std::vector<ChangeBlock>& blocks, const EventId* base,
@@ -58,22 +74,27 @@ void split_mixed_blocks(std::vector<ChangeBlock>& blocks, const EventId* base,
     blocks.swap(out);
 }
 
-void slide_blocks_down(std::vector<ChangeBlock>& blocks, const EventId* base, std::size_t base_size,
-                       const EventId* side, std::size_t side_size) {
+void balance_blocks(std::vector<ChangeBlock>& blocks, const EventId* base, std::size_t base_size,
+                    const EventId* side, std::size_t side_size) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         ChangeBlock& b = blocks[i];
+        bool inserts = b.old_begin == b.old_end, removes = b.new_begin == b.new_end;
+        if (inserts == removes) continue;
+        // The events moved, in the document that holds them.
+        const EventId* ids = inserts ? side : base;
+        std::size_t begin = inserts ? b.new_begin : b.old_begin;
+        std::size_t end = inserts ? b.new_end : b.old_end;
+        if (balanced(ids, begin, end)) continue;
         // The equal events after the block end where the next block begins.
-        std::size_t old_limit = i + 1 < blocks.size() ? blocks[i + 1].old_begin : base_size;
-        std::size_t new_limit = i + 1 < blocks.size() ? blocks[i + 1].new_begin : side_size;
-        if (b.old_begin == b.old_end) {
-            while (b.new_end < new_limit && b.old_end < old_limit &&
-                   side[b.new_begin] == side[b.new_end]) {
-                ++b.new_begin, ++b.new_end, ++b.old_begin, ++b.old_end;
-            }
-        } else if (b.new_begin == b.new_end) {
-            while (b.old_end < old_limit && b.new_end < new_limit &&
-                   base[b.old_begin] == base[b.old_end]) {
-                ++b.new_begin, ++b.new_end, ++b.old_begin, ++b.old_end;
+        std::size_t limit = i + 1 < blocks.size()
+                                ? (inserts ? blocks[i + 1].new_begin : blocks[i + 1].old_begin)
+                                : (inserts ? side_size : base_size);
+        std::size_t steps = 0;
+        while (end + steps < limit && ids[begin + steps] == ids[end + steps]) {
+            ++steps;
+            if (balanced(ids, begin + steps, end + steps)) {
+                move_down(b, steps);
+                break;
             }
         }
     }

@@ -20,10 +20,11 @@
 // replaced in place match in kind one by one, at the block's start or end.
 void split_mixed_blocks(std::vector<ChangeBlock>& blocks, const EventId* base, const EventId* side);
 
-// Moves each block that only inserts or only removes as far down along the
-// equal events after it as the same edit goes, as git does with lines: an
-// element inserted after its last sibling then ends with that element.
-void slide_blocks_down(std::vector<ChangeBlock>& blocks, const EventId* base, std::size_t base_size,
-                       const EventId* side, std::size_t side_size);
+// Moves each block that only inserts or only removes and does not close
+// what it opens (an element's end tag, a blank and the next element's start)
+// down along the equal events after it, where the same edit goes, to the
+// first place where it does (a blank, the element, its end).
+void balance_blocks(std::vector<ChangeBlock>& blocks, const EventId* base, std::size_t base_size,
+                    const EventId* side, std::size_t side_size);
 
 #endif  // XMLEVMERGE_BLOCK_SHAPES_H

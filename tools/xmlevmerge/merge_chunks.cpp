@@ -17,11 +17,11 @@ struct SideBlock {
 
 std::vector<ChangeBlock> side_blocks(const EventId* base, std::size_t base_size,
                                      const IdSequence& side, bool shape) {
-    ChangeFlags flags = diff_events(base, base_size, side.ids, side.size, side.in_base, false);
+    ChangeFlags flags = diff_events(base, base_size, side.ids, side.size, side.in_base, true);
     std::vector<ChangeBlock> blocks = change_blocks(flags);
     if (shape) {
         split_mixed_blocks(blocks, base, side.ids);
-        slide_blocks_down(blocks, base, base_size, side.ids, side.size);
+        (void)base_size;
     }
     return blocks;
 }

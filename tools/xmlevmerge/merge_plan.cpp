@@ -23,8 +23,10 @@ bool all_blank(std::string_view text) {
 // Settles a chunk both sides changed differently, finer than whole events.
 class FinerMerge {
 public:
-    FinerMerge(const MergeInputs& inputs, const MergeChunk& chunk, const MergeOptions& options)
-        : m_in(inputs), m_chunk(chunk), m_options(options) {}
+    // `following_stable`: how many equal events follow the chunk.
+    FinerMerge(const MergeInputs& inputs, const MergeChunk& chunk, const MergeOptions& options,
+               std::size_t following_stable)
+        : m_in(inputs), m_chunk(chunk), m_options(options), m_following_stable(following_stable) {}
 
     // The bytes of the merged chunk and how they were settled; nothing for a conflict.
     std::optional<Settled> settle(std::string& merged) {
@@ -65,18 +67,45 @@ private:
 
     // Both sides inserted whole elements at one place, in a parent whose
     // children's order does not matter or told apart by a key.
+    //
+    // An insertion may read as whole elements only when it is rotated along
+    // the equal events after it ("</a> <b>" inserted before "</b>" is "<b>
+    // </b>" inserted after it): both are rotated alike, and since rotating an
+    // insertion changes nothing written, the result is still ours' inserted
+    // bytes, then theirs', then what follows.
     bool both_inserted(std::string& merged) {
         if (m_chunk.base.size() != 0) return false;
-        if (!whole_elements(m_in.ours, m_chunk.ours) ||
-            !whole_elements(m_in.theirs, m_chunk.theirs))
-            return false;
-        std::string_view parent = parent_name(m_in.ours, m_chunk.ours.begin);
+        if (!rotated_to_whole_elements()) return false;
+        std::string_view parent = parent_name(m_in.ours, m_ours_items.begin);
         bool unordered = std::find(m_options.unordered.begin(), m_options.unordered.end(),
                                    parent) != m_options.unordered.end();
         if (!unordered && !keyed_apart()) return false;
         merged.append(m_in.ours.segments(m_chunk.ours.begin, m_chunk.ours.end));
         merged.append(m_in.theirs.segments(m_chunk.theirs.begin, m_chunk.theirs.end));
         return true;
+    }
+
+    // Finds the rotation by which both insertions are whole elements
+    // (m_ours_items, m_theirs_items); false when none is.
+    bool rotated_to_whole_elements() {
+        for (std::size_t k = 0;; ++k) {
+            m_ours_items = {m_chunk.ours.begin + k, m_chunk.ours.end + k};
+            m_theirs_items = {m_chunk.theirs.begin + k, m_chunk.theirs.end + k};
+            if (whole_elements(m_in.ours, m_ours_items) &&
+                whole_elements(m_in.theirs, m_theirs_items))
+                return true;
+            if (k == m_following_stable || !rotates(m_in.ours, m_chunk.ours, k) ||
+                !rotates(m_in.theirs, m_chunk.theirs, k))
+                return false;
+        }
+    }
+
+    // Whether the event k places after the insertion `items` equals its
+    // k-th, so that it can move one place further.
+    static bool rotates(const MergeInput& input, ItemRange items, std::size_t k) {
+        return items.end + k < input.size() &&
+               input.segment(items.begin + k) == input.segment(items.end + k) &&
+               input.kinds[items.begin + k] == input.kinds[items.end + k];
     }
 
     // Whether `items` are elements, whitespace and comments side by side.
@@ -113,8 +142,8 @@ private:
     // no key value was inserted on both sides.
     bool keyed_apart() const {
         std::set<std::string> ours_keys, theirs_keys;
-        if (!top_keys(m_in.ours, m_chunk.ours, ours_keys)) return false;
-        if (!top_keys(m_in.theirs, m_chunk.theirs, theirs_keys)) return false;
+        if (!top_keys(m_in.ours, m_ours_items, ours_keys)) return false;
+        if (!top_keys(m_in.theirs, m_theirs_items, theirs_keys)) return false;
         for (const std::string& key : theirs_keys) {
             if (ours_keys.count(key) != 0) return false;
         }
@@ -141,6 +170,8 @@ private:
     const MergeInputs& m_in;
     const MergeChunk& m_chunk;
     const MergeOptions& m_options;
+    std::size_t m_following_stable;
+    ItemRange m_ours_items, m_theirs_items;  // the insertions as whole elements
     bool m_used_lines = false;
 };
 
@@ -166,7 +197,10 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
                                    const MergeOptions& options, bool finer) {
     std::vector<MergePiece> pieces;
     pieces.reserve(chunks.size());
-    for (const MergeChunk& chunk : chunks) {
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const MergeChunk& chunk = chunks[i];
+        bool before_stable = i + 1 < chunks.size() && chunks[i + 1].kind == ChunkKind::stable;
+        std::size_t following_stable = before_stable ? chunks[i + 1].base.size() : 0;
         MergePiece piece;
         piece.events = chunk;
         piece.ours = bytes_of(inputs.ours, chunk.ours);
@@ -174,7 +208,8 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
         piece.theirs = bytes_of(inputs.theirs, chunk.theirs);
         piece.how = settled_kind(chunk.kind);
         if (chunk.kind == ChunkKind::both && finer) {
-            std::optional<Settled> how = FinerMerge(inputs, chunk, options).settle(piece.merged);
+            std::optional<Settled> how =
+                FinerMerge(inputs, chunk, options, following_stable).settle(piece.merged);
             if (how) piece.how = *how;
         }
         if (piece.how == Settled::conflict) piece.merged.clear();
