@@ -1,30 +1,32 @@
-// The shapes the merge wants of one side's change blocks, before the two
+// The shape the merge wants of one side's change blocks, before the two
 // sides' blocks are walked together.
 //
-// The diff may join an event changed in place and whole events inserted
-// next to it into one block (an attribute added to a tag, and an element
-// added after it), and may place an insertion anywhere along a run where
-// the same events repeat. Both sides must cut and place such changes alike,
-// or a change each side made apart looks like one both made together.
+// The diff may join events changed in place and whole events inserted next
+// to them into one block (an attribute added to a tag, and an element added
+// after it). Both sides must cut such changes alike, or a change each side
+// made apart looks like one both made together.
 #ifndef XMLEVMERGE_BLOCK_SHAPES_H
 #define XMLEVMERGE_BLOCK_SHAPES_H
 
 #include <dvexpxml_tools/change_blocks.h>
-#include <dvexpxml_tools/event_kind.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
-// Splits each block that replaces k events by more (or fewer) into k events
-// replaced in place and the rest inserted (or removed), where the events
-// replaced in place match in kind one by one, at the block's start or end.
-void split_mixed_blocks(std::vector<ChangeBlock>& blocks, const EventId* base, const EventId* side);
+// How alike base event `b` and side event `s` are: -1 of different kinds,
+// 0 or more of one kind, the more the more alike.
+using Likeness = std::function<int(std::size_t b, std::size_t s)>;
 
-// Moves each block that only inserts or only removes and does not close
-// what it opens (an element's end tag, a blank and the next element's start)
-// down along the equal events after it, where the same edit goes, to the
-// first place where it does (a blank, the element, its end).
-void balance_blocks(std::vector<ChangeBlock>& blocks, const EventId* base, std::size_t base_size,
-                    const EventId* side, std::size_t side_size);
+// Blocks that replace k events by more (or fewer) and are at most this long
+// are split; longer ones stay whole.
+const std::size_t kLongestSplit = 64;
+
+// Splits each block that replaces k events by more (or fewer) into the k
+// events replaced in place, some at its start and the rest at its end, and
+// what is inserted (or removed) between them, choosing the cut where the
+// events replaced in place are most alike (so that the blank before a
+// closing tag stays with it and what is inserted opens with its own blank).
+void split_mixed_blocks(std::vector<ChangeBlock>& blocks, const Likeness& likeness);
 
 #endif  // XMLEVMERGE_BLOCK_SHAPES_H

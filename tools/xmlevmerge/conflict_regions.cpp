@@ -158,6 +158,7 @@ std::string_view written_bytes(const MergePiece& piece, const MergeInputs& input
     switch (piece.how) {
         case Settled::theirs:
             return bytes_in(inputs.theirs, piece.theirs);
+        case Settled::events:
         case Settled::attributes:
         case Settled::lines:
         case Settled::both_kept:

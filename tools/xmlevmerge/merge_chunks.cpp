@@ -20,7 +20,7 @@ std::vector<ChangeBlock> side_blocks(const EventId* base, std::size_t base_size,
     ChangeFlags flags = diff_events(base, base_size, side.ids, side.size, side.in_base, true);
     std::vector<ChangeBlock> blocks = change_blocks(flags);
     if (shape) {
-        split_mixed_blocks(blocks, base, side.ids);
+        split_mixed_blocks(blocks, side.likeness);
         (void)base_size;
     }
     return blocks;

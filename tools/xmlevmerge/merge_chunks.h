@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "block_shapes.h"
+
 // A range of items of one sequence: [begin, end).
 struct ItemRange {
     std::size_t begin = 0;
@@ -41,9 +43,10 @@ struct MergeChunk {
 
 // One sequence of ids and whether an id is also in base.
 struct IdSequence {
-    const EventId* ids;  // the items
-    std::size_t size;    // how many
-    InBoth in_base;      // whether base holds an id (for the diff)
+    const EventId* ids;           // the items
+    std::size_t size;             // how many
+    InBoth in_base;               // whether base holds an id (for the diff)
+    Likeness likeness = nullptr;  // how alike a base item and an own one are (shaping events)
 };
 
 // How the walk groups changes.

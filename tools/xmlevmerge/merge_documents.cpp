@@ -1,12 +1,41 @@
 #include "merge_documents.h"
 
+#include <optional>
+
 #include "conflict_regions.h"
 #include "element_widening.h"
 #include "merge_chunks.h"
 #include "result_writer.h"
 #include "segment_ids.h"
+#include "start_tag.h"
 
 namespace {
+
+// The likeness of events written alike, above that of any two that are not.
+const int kWrittenAlike = 100;
+
+// Start tags of one element: 1 and one more for each attribute written alike.
+int tag_likeness(std::string_view a, std::string_view b) {
+    std::optional<WrittenTag> x = split_start_tag(a), y = split_start_tag(b);
+    if (!x || !y || x->name != y->name) return 0;
+    int alike = 1;
+    for (const WrittenAttribute& p : x->attributes) {
+        for (const WrittenAttribute& q : y->attributes) {
+            if (p.text == q.text && alike < kWrittenAlike - 1) ++alike;
+        }
+    }
+    return alike;
+}
+
+int likeness(const MergeInput& base, std::size_t b, const MergeInput& side, std::size_t s) {
+    if (base.kinds[b] != side.kinds[s]) return -1;
+    // The end of an empty-element tag is as alike as its start.
+    if (base.kinds[b] == EventKind::end && base.segment(b).empty() && side.segment(s).empty())
+        return b > 0 && s > 0 ? likeness(base, b - 1, side, s - 1) : 0;
+    if (base.segment(b) == side.segment(s)) return kWrittenAlike;
+    if (base.kinds[b] != EventKind::start) return 0;
+    return tag_likeness(base.segment(b), side.segment(s));
+}
 
 std::vector<MergeChunk> align(const MergeInputs& inputs) {
     SegmentIds segments;
@@ -14,8 +43,14 @@ std::vector<MergeChunk> align(const MergeInputs& inputs) {
     std::vector<EventId> ours = segments.intern(inputs.ours, kInOurs);
     std::vector<EventId> theirs = segments.intern(inputs.theirs, kInTheirs);
     InBoth in_base = [&segments](EventId id) { return (segments.holders(id) & kInBase) != 0; };
-    return merge_chunks(base.data(), base.size(), {ours.data(), ours.size(), in_base},
-                        {theirs.data(), theirs.size(), in_base}, ChunkRules());
+    Likeness ours_alike = [&inputs](std::size_t b, std::size_t o) {
+        return likeness(inputs.base, b, inputs.ours, o);
+    };
+    Likeness theirs_alike = [&inputs](std::size_t b, std::size_t t) {
+        return likeness(inputs.base, b, inputs.theirs, t);
+    };
+    return merge_chunks(base.data(), base.size(), {ours.data(), ours.size(), in_base, ours_alike},
+                        {theirs.data(), theirs.size(), in_base, theirs_alike}, ChunkRules());
 }
 
 MergeOutcome write(std::vector<MergePiece> pieces, const MergeInputs& inputs,

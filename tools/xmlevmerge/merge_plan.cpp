@@ -30,7 +30,11 @@ public:
 
     // The bytes of the merged chunk and how they were settled; nothing for a conflict.
     std::optional<Settled> settle(std::string& merged) {
-        if (event_by_event(merged)) return m_used_lines ? Settled::lines : Settled::attributes;
+        if (event_by_event(merged)) {
+            return m_used_lines        ? Settled::lines
+                   : m_used_attributes ? Settled::attributes
+                                       : Settled::events;
+        }
         if (both_inserted(merged)) return Settled::both_kept;
         return std::nullopt;
     }
@@ -57,7 +61,10 @@ private:
                                            std::string_view t) {
         if (o == b || o == t) return std::string(t == b ? o : (o == b ? t : o));
         if (t == b) return std::string(o);
-        if (kind == EventKind::start) return merge_start_tags(b, o, t);
+        if (kind == EventKind::start) {
+            m_used_attributes = true;
+            return merge_start_tags(b, o, t);
+        }
         if (is_text(kind)) {
             m_used_lines = true;
             return merge_text_lines(b, o, t);
@@ -173,7 +180,18 @@ private:
     std::size_t m_following_stable;
     ItemRange m_ours_items, m_theirs_items;  // the insertions as whole elements
     bool m_used_lines = false;
+    bool m_used_attributes = false;
 };
+
+std::string_view bytes_in(const MergeInput& input, ByteRange range) {
+    return std::string_view(input.bytes).substr(range.begin, range.end - range.begin);
+}
+
+bool written_alike(const MergeInputs& inputs, const MergePiece& piece) {
+    std::string_view ours = bytes_in(inputs.ours, piece.ours);
+    return ours == bytes_in(inputs.base, piece.base) &&
+           ours == bytes_in(inputs.theirs, piece.theirs);
+}
 
 Settled settled_kind(ChunkKind kind) {
     switch (kind) {
@@ -207,7 +225,9 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
         piece.base = bytes_of(inputs.base, chunk.base);
         piece.theirs = bytes_of(inputs.theirs, chunk.theirs);
         piece.how = settled_kind(chunk.kind);
-        if (chunk.kind == ChunkKind::both && finer) {
+        // Events told apart only by the lines around them, written alike everywhere.
+        if (written_alike(inputs, piece)) piece.how = Settled::stable;
+        if (chunk.kind == ChunkKind::both && finer && piece.how != Settled::stable) {
             std::optional<Settled> how =
                 FinerMerge(inputs, chunk, options, following_stable).settle(piece.merged);
             if (how) piece.how = *how;

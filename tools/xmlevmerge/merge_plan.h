@@ -17,7 +17,8 @@ enum class Settled {
     ours,        // only ours changed it: ours' bytes
     theirs,      // only theirs changed it: theirs' bytes
     same,        // both changed it alike: ours' bytes
-    attributes,  // both changed it, merged event by event (tags by attribute)
+    events,      // both changed it, merged event by event, each event from one side
+    attributes,  // as events, some start tag merged attribute by attribute
     lines,       // both changed a text, merged line by line
     both_kept,   // both inserted elements at one place: ours', then theirs'
     conflict     // left for the user between markers

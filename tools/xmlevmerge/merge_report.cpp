@@ -48,6 +48,8 @@ const char* settled_name(Settled how) {
             return "theirs";
         case Settled::same:
             return "same";
+        case Settled::events:
+            return "events";
         case Settled::attributes:
             return "attributes";
         case Settled::lines:

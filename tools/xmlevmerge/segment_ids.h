@@ -1,6 +1,12 @@
-// SegmentIds: the three inputs' events as ids, equal where the kind and the
-// bytes of the segments are, for the event diff. The ids carry the kind in
-// their top bits, as the diff expects, and which inputs hold each segment.
+// SegmentIds: the three inputs' events as ids for the event diff, equal
+// where the kind, the bytes of the segments and the lines they stand on are.
+// The ids carry the kind in their top bits, as the diff expects, and which
+// inputs hold each segment.
+//
+// Comparing the lines too anchors the alignment as a line diff is anchored:
+// "</source>" or a line's indentation recur all through a document and would
+// match anywhere, but on a line of its own text each is told apart. Lines
+// longer than kLongestContext (a document on one line) are not compared.
 #ifndef XMLEVMERGE_SEGMENT_IDS_H
 #define XMLEVMERGE_SEGMENT_IDS_H
 
@@ -12,6 +18,9 @@
 #include <vector>
 
 #include "merge_input.h"
+
+// The longest lines compared with the events on them, in bytes.
+const std::size_t kLongestContext = 1024;
 
 // Which inputs hold a segment (bits of SegmentIds::holders).
 enum : std::uint8_t { kInBase = 1, kInOurs = 2, kInTheirs = 4 };
@@ -29,13 +38,15 @@ private:
     struct Key {
         EventKind kind;
         std::string_view bytes;
+        std::string_view lines;  // the lines the event stands on, or empty
         bool operator==(const Key& other) const {
-            return kind == other.kind && bytes == other.bytes;
+            return kind == other.kind && bytes == other.bytes && lines == other.lines;
         }
     };
     struct KeyHash {
         std::size_t operator()(const Key& key) const {
-            return std::hash<std::string_view>()(key.bytes) ^ static_cast<std::size_t>(key.kind);
+            std::hash<std::string_view> hash;
+            return hash(key.bytes) ^ (hash(key.lines) * 31) ^ static_cast<std::size_t>(key.kind);
         }
     };
 
