@@ -6,8 +6,12 @@
 #include <cstring>
 
 #include "block_shapes.h"
+#include "side_by_side.h"
 
 namespace {
+
+// Events of base and one side up to which the diff finds a shortest script.
+const std::size_t kMinimalEvents = std::size_t{1} << 20;
 
 // A change block of one side.
 struct SideBlock {
@@ -17,7 +21,10 @@ struct SideBlock {
 
 std::vector<ChangeBlock> side_blocks(const EventId* base, std::size_t base_size,
                                      const IdSequence& side, bool shape) {
-    ChangeFlags flags = diff_events(base, base_size, side.ids, side.size, side.in_base, true);
+    // A shortest script aligns recurring structure best; past kMinimalEvents
+    // the diff may settle for a good one, so that large documents stay fast.
+    bool minimal = base_size + side.size <= kMinimalEvents;
+    ChangeFlags flags = diff_events(base, base_size, side.ids, side.size, side.in_base, minimal);
     std::vector<ChangeBlock> blocks = change_blocks(flags);
     if (shape) {
         split_mixed_blocks(blocks, side.likeness);
@@ -131,10 +138,12 @@ private:
 std::vector<MergeChunk> merge_chunks(const EventId* base, std::size_t base_size,
                                      const IdSequence& ours, const IdSequence& theirs,
                                      const ChunkRules& rules) {
+    std::vector<ChangeBlock> ours_blocks, theirs_blocks;
+    run_side_by_side({[&] { ours_blocks = side_blocks(base, base_size, ours, rules.shape); },
+                      [&] { theirs_blocks = side_blocks(base, base_size, theirs, rules.shape); }});
     std::vector<SideBlock> blocks;
-    for (const ChangeBlock& b : side_blocks(base, base_size, ours, rules.shape))
-        blocks.push_back(SideBlock{b, true});
-    for (const ChangeBlock& b : side_blocks(base, base_size, theirs, rules.shape))
-        blocks.push_back(SideBlock{b, false});
+    blocks.reserve(ours_blocks.size() + theirs_blocks.size());
+    for (const ChangeBlock& b : ours_blocks) blocks.push_back(SideBlock{b, true});
+    for (const ChangeBlock& b : theirs_blocks) blocks.push_back(SideBlock{b, false});
     return ChunkWalk(base_size, ours, theirs, rules.touching).walk(std::move(blocks));
 }

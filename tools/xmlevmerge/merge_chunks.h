@@ -32,7 +32,7 @@ enum class ChunkKind {
     stable,  // nobody changed it
     ours,    // only ours changed it
     theirs,  // only theirs changed it
-    same,    // both changed it alike
+    same,    // both changed it alike (by ids; see plan_merge for bytes)
     both     // both changed it differently
 };
 

@@ -1,5 +1,6 @@
 #include "merge_documents.h"
 
+#include <memory>
 #include <optional>
 
 #include "conflict_regions.h"
@@ -7,6 +8,7 @@
 #include "merge_chunks.h"
 #include "result_writer.h"
 #include "segment_ids.h"
+#include "side_by_side.h"
 #include "start_tag.h"
 
 namespace {
@@ -38,11 +40,17 @@ int likeness(const MergeInput& base, std::size_t b, const MergeInput& side, std:
 }
 
 std::vector<MergeChunk> align(const MergeInputs& inputs) {
-    SegmentIds segments;
-    std::vector<EventId> base = segments.intern(inputs.base, kInBase);
-    std::vector<EventId> ours = segments.intern(inputs.ours, kInOurs);
-    std::vector<EventId> theirs = segments.intern(inputs.theirs, kInTheirs);
-    InBoth in_base = [&segments](EventId id) { return (segments.holders(id) & kInBase) != 0; };
+    SegmentIds base_ids(inputs.base, SegmentIds::kBaseTable, nullptr);
+    std::unique_ptr<SegmentIds> ours_ids, theirs_ids;
+    run_side_by_side(
+        {[&] { ours_ids.reset(new SegmentIds(inputs.ours, SegmentIds::kOursTable, &base_ids)); },
+         [&] {
+             theirs_ids.reset(new SegmentIds(inputs.theirs, SegmentIds::kTheirsTable, &base_ids));
+         }});
+    const std::vector<EventId>& base = base_ids.ids();
+    const std::vector<EventId>& ours = ours_ids->ids();
+    const std::vector<EventId>& theirs = theirs_ids->ids();
+    InBoth in_base = [](EventId id) { return SegmentIds::from_base(id); };
     Likeness ours_alike = [&inputs](std::size_t b, std::size_t o) {
         return likeness(inputs.base, b, inputs.ours, o);
     };

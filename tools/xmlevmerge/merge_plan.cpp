@@ -151,6 +151,7 @@ private:
         std::set<std::string> ours_keys, theirs_keys;
         if (!top_keys(m_in.ours, m_ours_items, ours_keys)) return false;
         if (!top_keys(m_in.theirs, m_theirs_items, theirs_keys)) return false;
+        if (ours_keys.empty() || theirs_keys.empty()) return false;  // no element told apart
         for (const std::string& key : theirs_keys) {
             if (ours_keys.count(key) != 0) return false;
         }
@@ -227,7 +228,11 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
         piece.how = settled_kind(chunk.kind);
         // Events told apart only by the lines around them, written alike everywhere.
         if (written_alike(inputs, piece)) piece.how = Settled::stable;
-        if (chunk.kind == ChunkKind::both && finer && piece.how != Settled::stable) {
+        // Both sides wrote the same bytes (their new events are numbered apart).
+        if (piece.how == Settled::conflict &&
+            bytes_in(inputs.ours, piece.ours) == bytes_in(inputs.theirs, piece.theirs))
+            piece.how = Settled::same;
+        if (chunk.kind == ChunkKind::both && finer && piece.how == Settled::conflict) {
             std::optional<Settled> how =
                 FinerMerge(inputs, chunk, options, following_stable).settle(piece.merged);
             if (how) piece.how = *how;

@@ -13,15 +13,15 @@
 #include "merge_documents.h"
 #include "merge_input.h"
 #include "merge_report.h"
+#include "side_by_side.h"
 
 namespace {
 
 // Conflicts beyond this are still counted as this many: the exit status holds no more.
 const std::size_t kMostConflicts = 127;
 
-// Reads one input; reports it and returns false when it cannot be merged.
-bool read_input(const std::string& path, MergeInput& input, std::FILE* errors) {
-    InputStatus status = read_merge_input(path, input);
+// Reports how reading one input ended; false when it cannot be merged.
+bool report_input(const std::string& path, const InputStatus& status, std::FILE* errors) {
     switch (status.kind) {
         case InputStatus::Kind::ok:
             return true;
@@ -132,10 +132,14 @@ bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodi
 
 int run_merge(const MergeCommandLine& line, std::FILE* errors) {
     MergeInput ours, base, theirs;
-    bool read = read_input(line.ours, ours, errors);
-    read = read_input(line.base, base, errors) && read;
-    read = read_input(line.theirs, theirs, errors) && read;
-    if (!read) return kMergeTrouble;
+    InputStatus read[3];
+    run_side_by_side({[&] { read[0] = read_merge_input(line.ours, ours); },
+                      [&] { read[1] = read_merge_input(line.base, base); },
+                      [&] { read[2] = read_merge_input(line.theirs, theirs); }});
+    bool readable = report_input(line.ours, read[0], errors);
+    readable = report_input(line.base, read[1], errors) && readable;
+    readable = report_input(line.theirs, read[2], errors) && readable;
+    if (!readable) return kMergeTrouble;
 
     DocumentEncoding encodings[3] = {document_encoding(ours.bytes), document_encoding(base.bytes),
                                      document_encoding(theirs.bytes)};

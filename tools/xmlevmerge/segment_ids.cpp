@@ -1,5 +1,7 @@
 #include "segment_ids.h"
 
+#include <dvexpxml_tools/event_hash.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,26 +37,69 @@ std::string_view lines_of(const MergeInput& input, std::size_t i) {
     return bytes.substr(begin, end - begin);
 }
 
+// Spreads every bit of `h` over all bits, so that the table's low bits place well.
+std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDu;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53u;
+    h ^= h >> 33;
+    return h;
+}
+
 }  // namespace
 
-std::vector<EventId> SegmentIds::intern(const MergeInput& input, std::uint8_t holder) {
-    std::vector<EventId> ids;
-    ids.reserve(input.size());
+SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* base)
+    : m_table(table) {
+    m_ids.reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
         Key key{input.kinds[i], compared_bytes(input, i), lines_of(input, i)};
-        auto found = m_ids.find(key);
-        if (found == m_ids.end()) {
-            if (m_holders.size() >= (std::size_t{1} << kKindShift)) {
-                std::fputs("xmlevmerge: too many distinct events to merge\n", stderr);
-                std::exit(1);
-            }
-            EventId id = static_cast<EventId>(static_cast<unsigned>(key.kind) << kKindShift |
-                                              m_holders.size());
-            m_holders.push_back(0);
-            found = m_ids.emplace(key, id).first;
-        }
-        m_holders[found->second & ((1u << kKindShift) - 1)] |= holder;
-        ids.push_back(found->second);
+        std::uint64_t hash = mix(hash_event_bytes(key.bytes.data(), key.bytes.size()) ^
+                                 mix(hash_event_bytes(key.lines.data(), key.lines.size()) ^
+                                     static_cast<std::uint64_t>(key.kind)));
+        EventId id;
+        if (base == nullptr || !base->find(key, hash, id)) id = add(key, hash);
+        m_ids.push_back(id);
     }
-    return ids;
+}
+
+bool SegmentIds::find(const Key& key, std::uint64_t hash, EventId& id) const {
+    if (m_slots.empty()) return false;
+    std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.id_plus_one == 0) return false;
+        id = slot.id_plus_one - 1;
+        if (slot.hash == hash && m_keys[id & ((1u << kIndexBits) - 1)] == key) return true;
+    }
+}
+
+EventId SegmentIds::add(const Key& key, std::uint64_t hash) {
+    EventId id;
+    if (find(key, hash, id)) return id;
+    if ((m_keys.size() + 1) * 2 > m_slots.size()) grow();
+    if (m_keys.size() >= (std::size_t{1} << kIndexBits)) {
+        std::fputs("xmlevmerge: too many distinct events to merge\n", stderr);
+        std::exit(1);
+    }
+    id = static_cast<EventId>(static_cast<unsigned>(key.kind) << kKindShift |
+                              static_cast<unsigned>(m_table) << kIndexBits | m_keys.size());
+    m_keys.push_back(key);
+    std::size_t mask = m_slots.size() - 1;
+    std::size_t at = hash & mask;
+    while (m_slots[at].id_plus_one != 0) at = (at + 1) & mask;
+    m_slots[at] = Slot{hash, id + 1};
+    return id;
+}
+
+void SegmentIds::grow() {
+    std::vector<Slot> bigger(m_slots.empty() ? 1024 : m_slots.size() * 2, Slot{0, 0});
+    std::size_t mask = bigger.size() - 1;
+    for (const Slot& slot : m_slots) {
+        if (slot.id_plus_one == 0) continue;
+        std::size_t at = slot.hash & mask;
+        while (bigger[at].id_plus_one != 0) at = (at + 1) & mask;
+        bigger[at] = slot;
+    }
+    m_slots.swap(bigger);
 }

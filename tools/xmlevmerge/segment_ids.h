@@ -12,9 +12,9 @@
 
 #include <dvexpxml_tools/event_kind.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "merge_input.h"
@@ -22,19 +22,28 @@
 // The longest lines compared with the events on them, in bytes.
 const std::size_t kLongestContext = 1024;
 
-// Which inputs hold a segment (bits of SegmentIds::holders).
-enum : std::uint8_t { kInBase = 1, kInOurs = 2, kInTheirs = 4 };
-
+// The ids of one input's events, equal where the events compare equal.
+// Base's table is built first; each side then looks its events up in it
+// (only reading, so both sides look up at once) and numbers the events base
+// lacks in a table of its own, whose ids carry the side's bit: two sides'
+// ids are never compared with each other.
 class SegmentIds {
 public:
-    // The ids of `input`'s events, noting that input `holder` holds them.
-    // The input must outlive this object: segments are not copied.
-    std::vector<EventId> intern(const MergeInput& input, std::uint8_t holder);
+    // Which table an id comes from (bits above the index).
+    enum Table : unsigned { kBaseTable = 0, kOursTable = 1, kTheirsTable = 2 };
 
-    // Which inputs hold the segment `id`.
-    std::uint8_t holders(EventId id) const { return m_holders[id & ((1u << kKindShift) - 1)]; }
+    // Numbers `input`'s events in the table `table`, looking them up in
+    // `base` first when one is given (a side's). The input must outlive the
+    // object: segments are not copied.
+    SegmentIds(const MergeInput& input, Table table, const SegmentIds* base);
+
+    // The ids, one per event.
+    const std::vector<EventId>& ids() const { return m_ids; }
+    // Whether `id` is one of base's.
+    static bool from_base(EventId id) { return (id & kTableBits) == 0; }
 
 private:
+    // What an event is compared by.
     struct Key {
         EventKind kind;
         std::string_view bytes;
@@ -43,15 +52,27 @@ private:
             return kind == other.kind && bytes == other.bytes && lines == other.lines;
         }
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const {
-            std::hash<std::string_view> hash;
-            return hash(key.bytes) ^ (hash(key.lines) * 31) ^ static_cast<std::size_t>(key.kind);
-        }
+    // One slot of the open-addressing table: the key's hash and its id + 1 (0: empty).
+    struct Slot {
+        std::uint64_t hash;
+        std::uint32_t id_plus_one;
     };
 
-    std::unordered_map<Key, EventId, KeyHash> m_ids;
-    std::vector<std::uint8_t> m_holders;  // per index below the kind bits
+    // Index bits of an id: below the kind bits and the two table bits.
+    static constexpr unsigned kIndexBits = kKindShift - 2;
+    static constexpr EventId kTableBits = 3u << kIndexBits;
+
+    // The id of `key` in this table, nothing when absent.
+    bool find(const Key& key, std::uint64_t hash, EventId& id) const;
+    // The id of `key`, adding it when new.
+    EventId add(const Key& key, std::uint64_t hash);
+    // Doubles the table.
+    void grow();
+
+    Table m_table;
+    std::vector<Slot> m_slots;  // power of two, at most half full
+    std::vector<Key> m_keys;    // per index
+    std::vector<EventId> m_ids;
 };
 
 #endif  // XMLEVMERGE_SEGMENT_IDS_H
