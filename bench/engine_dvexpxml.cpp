@@ -22,26 +22,34 @@ public:
     std::size_t bytes() const { return m_bytes; }
 
     void handle_start_element(void*, const char* name, const char** attribs) override {
+        span();
         count(name);
         for (const char** item = attribs; *item != nullptr; ++item) count(*item);
     }
-    void handle_end_element(void*, const char* name) override { count(name); }
-    void handle_character_data(void*, const char* text) override { count(text); }
-    void handle_cdata_section(void*, const char* text) override { count(text); }
-    void handle_doctype(void*, const char* text) override { count(text); }
-    void handle_comment(void*, const char* text) override { count(text); }
+    void handle_end_element(void*, const char* name) override { span_and_count(name); }
+    void handle_character_data(void*, const char* text) override { span_and_count(text); }
+    void handle_cdata_section(void*, const char* text) override { span_and_count(text); }
+    void handle_doctype(void*, const char* text) override { span_and_count(text); }
+    void handle_comment(void*, const char* text) override { span_and_count(text); }
     void handle_xmldecl(void*, const char** tokens) override {
+        span();
         for (const char** item = tokens; *item != nullptr; ++item) count(*item);
     }
     void handle_processing_instruction(void*, const char* target, const char* data) override {
+        span();
         count(target);
         count(data);
     }
 
 private:
-    void count(const char* text) {
-        m_bytes += std::strlen(text);
+    void count(const char* text) { m_bytes += std::strlen(text); }
+    // The event's byte span, once per event, as an owner that copies it would.
+    void span() {
         if (m_track) m_bytes += static_cast<std::size_t>(event_end() - event_begin());
+    }
+    void span_and_count(const char* text) {
+        span();
+        count(text);
     }
 
     bool m_track;

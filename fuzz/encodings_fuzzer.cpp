@@ -8,7 +8,7 @@
 // document whose declaration names its encoding must give the same events
 // again with the declaration padded far past its usual length (against the
 // UTF-8 original padded alike): however long, the declaration settles the
-// encoding the same way.
+// encoding the same way. The spans of each must rebuild it in its own bytes.
 //
 // Input: the UTF-8 document itself; inputs that are not strict UTF-8 or not
 // well-formed are skipped.
@@ -105,11 +105,13 @@ struct Encoded {
     bool multibyte;                    // some character takes more than one byte
 };
 
-// The events of `encoded` fed in the pieces ending at `cuts`.
+// The events of `encoded` fed in the pieces ending at `cuts`; when it is
+// accepted, its spans must rebuild it in its own bytes.
 std::vector<std::string> events_of(const Encoded& encoded, int keep_white,
                                    const std::vector<size_t>& cuts, bool& accepted) {
     fuzz::EventRecorder recorder(encoded.constructor_encoding, keep_white);
     accepted = recorder.feed(encoded.bytes, cuts, false);
+    if (accepted) recorder.check_rebuilds(encoded.bytes, true);
     return without_encoding_value(recorder.events());
 }
 
@@ -157,8 +159,9 @@ std::vector<Encoded> encodings_of(const std::string& document,
 // original itself is not accepted (the input is then skipped).
 bool check_encodings(const std::string& document, const std::vector<uint32_t>& code_points,
                      size_t padding) {
-    // The engine counts a byte order mark as a column of the first line, so a
-    // document that has one is compared with the UTF-8 original that has one.
+    // A document that has a byte order mark is compared with the UTF-8
+    // original that has one (and the two originals give the same positions:
+    // the mark moves no column).
     bool declared = false;
     std::string relabelled = with_declared_encoding(document, "UTF-8", declared, padding);
     Encoded originals[] = {{relabelled, nullptr, false, false},
@@ -172,6 +175,7 @@ bool check_encodings(const std::string& document, const std::vector<uint32_t>& c
             references[original.bom] = events_of(original, keep_white, {}, accepted);
             if (!accepted) return false;
         }
+        fuzz::check_same_events(references[1], references[0], "with a byte order mark");
         for (const Encoded& encoded : encodings) {
             const std::vector<std::string>& reference = references[encoded.bom];
             const size_t length = encoded.bytes.size();

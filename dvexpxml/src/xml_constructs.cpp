@@ -453,16 +453,22 @@ void XMLEventRoutines::start_tag(XMLParser& p, const char* name, const char** at
     in(p).mark.see_callback(p.m_parser);
     flush_or_render(p, [&](XMLString& out) { out.fmtstart(name, attribs); });
     p.m_state = XMLParser::STATE_START;
-    in(p).positions.note_start_tag(p.m_parser);
-    in(p).spans.span_engine_event(p.m_parser);
+    if (in(p).spans.tracking()) {
+        const int count = XML_GetCurrentByteCount(p.m_parser);
+        in(p).positions.note_start_tag(p.m_parser, count);
+        in(p).spans.span_engine_event(p.m_parser, count);
+    }
     p.handle_start_element(p.m_user_data, name, attribs);
 }
 
 void XMLEventRoutines::end_tag(XMLParser& p, const char* name) {
     in(p).mark.see_callback(p.m_parser);
     flush_or_render(p, [&](XMLString& out) { out.fmtend(name); });
-    in(p).positions.note_end_tag(p.m_parser);
-    in(p).spans.span_engine_event(p.m_parser);
+    if (in(p).spans.tracking()) {
+        const int count = XML_GetCurrentByteCount(p.m_parser);
+        in(p).positions.note_end_tag(count);
+        in(p).spans.span_engine_event(p.m_parser, count);
+    }
     p.handle_end_element(p.m_user_data, name);
     p.m_state = XMLParser::STATE_NEUTRAL;
 }

@@ -54,12 +54,13 @@ void XMLParser::handle_default_s(void* self, const char* chunk, int length) {
 }
 
 inline void XMLEventRoutines::default_chunk(XMLParser& p, const char* chunk, int length) {
-    in(p).mark.see_callback(p.m_parser);
     dvexpxml::detail::HeldRun& run = in(p).run;
     if (run.continues(chunk) && only_lengthens_run(p, chunk, length)) {
         run.lengthen(length);
         return;
     }
+    // (A held run is never the document's first chunk.)
+    in(p).mark.see_callback(p.m_parser);
     if (is_dropped_whitespace(p, chunk, length)) {
         clear(p);
         return;

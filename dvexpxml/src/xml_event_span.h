@@ -17,12 +17,17 @@
 // two of them delivered no event (dropped whitespace), as do a byte-order
 // mark and whitespace left at the end.
 //
-// The offsets are the engine's; the parser turns them into the owner's only
-// when a handler asks. Nothing is noted without track_positions().
+// The offsets are the engine's. For an encoding the engine reads itself they
+// count the owner's bytes; for a decoded one they count the UTF-8 the
+// decoder wrote, and are turned into the owner's through the decoder's
+// ByteRunLog when a handler asks. Each event delivered lets the log forget
+// the runs before it. Nothing is noted without track_positions().
 #ifndef DVEXPXML_XML_EVENT_SPAN_H
 #define DVEXPXML_XML_EVENT_SPAN_H
 
 #include <expat.h>
+
+#include "byte_run_log.h"
 
 namespace dvexpxml::detail {
 
@@ -41,9 +46,13 @@ public:
 
     // The event being delivered is the engine's current event, bytes and all.
     void span_engine_event(XML_Parser engine) {
+        if (m_tracking) span_engine_event(engine, XML_GetCurrentByteCount(engine));
+    }
+    // The same when the event's length `count` is known.
+    void span_engine_event(XML_Parser engine, int count) {
         if (!m_tracking) return;
         const long long begin = index(engine);
-        deliver({begin, begin + XML_GetCurrentByteCount(engine)});
+        deliver({begin, begin + count});
     }
 
     // A construct that is collected over several chunks begins with the
@@ -69,23 +78,39 @@ public:
         if (m_tracking) deliver({m_pending, index(engine)});
     }
 
-    // The span of the event being delivered, in the engine's offsets.
-    const Span& event() const { return m_event; }
+    // From now on the engine reads UTF-8 that `log` maps onto the owner's
+    // bytes (null: the engine reads the owner's bytes).
+    void map_through(ByteRunLog* log) { m_log = log; }
+
+    // Where the event being delivered begins and ends, in the owner's bytes.
+    long long begin() const { return owner_offset(m_event.begin); }
+    long long end() const { return owner_offset(m_event.end); }
 
 private:
     static long long index(XML_Parser engine) {
         return static_cast<long long>(XML_GetCurrentByteIndex(engine));
     }
 
+    // Nothing before the event delivered is asked about again: the text
+    // that may follow it begins where it ends.
     void deliver(Span span) {
         m_event = span;
         m_covered = span.end;
+        if (m_log != nullptr && span.begin > 0)
+            m_log->forget_before(static_cast<std::uint64_t>(span.begin));
+    }
+
+    long long owner_offset(long long engine_offset) const {
+        if (m_log == nullptr || engine_offset <= 0) return engine_offset;
+        return static_cast<long long>(
+            m_log->input_offset(static_cast<std::uint64_t>(engine_offset)));
     }
 
     bool m_tracking = false;
-    Span m_event;              // the event being delivered
-    long long m_pending = 0;   // where the pending construct began
-    long long m_covered = -1;  // where the last event ended; -1 before the first
+    ByteRunLog* m_log = nullptr;  // the decoder's, for a decoded document
+    Span m_event;                 // the event being delivered
+    long long m_pending = 0;      // where the pending construct began
+    long long m_covered = -1;     // where the last event ended; -1 before the first
 };
 
 }  // namespace dvexpxml::detail

@@ -44,7 +44,11 @@ int XMLParser::settle_encoding(const char* piece, int length, int is_final) {
         // The engine then reads UTF-8 and ignores the declared name (its
         // declaration event still shows the name as written).
         XML_SetEncoding(m_parser, "UTF-8");
-        m_internals->decoded.start(std::move(decoder), settler.byte_order_mark());
+        // Byte spans count the owner's bytes: the decoder notes how they map
+        // onto the UTF-8, but only for an owner that tracks positions.
+        dvexpxml::detail::DecodedInput& decoded = m_internals->decoded;
+        decoded.start(std::move(decoder), settler.byte_order_mark(), m_internals->spans.tracking());
+        m_internals->spans.map_through(decoded.runs());
     }
     if (settler.head_length() > 0) {
         const int last = is_final && length == 0;

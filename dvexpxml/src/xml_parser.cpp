@@ -125,9 +125,9 @@ int XMLParser::event_column() const {
                                   positions.event_column(m_parser));
 }
 
-long long XMLParser::event_begin() const { return m_internals->spans.event().begin; }
+long long XMLParser::event_begin() const { return m_internals->spans.begin(); }
 
-long long XMLParser::event_end() const { return m_internals->spans.event().end; }
+long long XMLParser::event_end() const { return m_internals->spans.end(); }
 
 void XMLParser::handle_character_data_s(void*, const char*, int) {}
 

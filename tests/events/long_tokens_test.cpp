@@ -56,7 +56,7 @@ struct Fed {
     int result;
     std::vector<std::string> events;
     std::vector<std::pair<int, int>> positions;
-    std::vector<dvexpxml_test::ByteSpan> spans;
+    std::vector<ByteSpan> spans;
 };
 
 Fed feed(const std::string& doc, std::size_t piece, int keep_white = 0) {
@@ -65,9 +65,8 @@ Fed feed(const std::string& doc, std::size_t piece, int keep_white = 0) {
     return {result, probe.events, probe.positions, probe.spans};
 }
 
-bool same_spans(const std::vector<dvexpxml_test::ByteSpan>& a,
-                const std::vector<dvexpxml_test::ByteSpan>& b) {
-    auto same = [](const dvexpxml_test::ByteSpan& x, const dvexpxml_test::ByteSpan& y) {
+bool same_spans(const std::vector<ByteSpan>& a, const std::vector<ByteSpan>& b) {
+    auto same = [](const ByteSpan& x, const ByteSpan& y) {
         return x.begin == y.begin && x.end == y.end;
     };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
@@ -87,9 +86,8 @@ TEST_P(LongTokenPieces, GiveTheEventsAndPositionsOfTheWholeDocument) {
         EXPECT_TRUE(cut.events == whole.events) << first_difference(cut.events, whole.events);
         EXPECT_EQ(cut.positions, whole.positions);
         EXPECT_TRUE(same_spans(cut.spans, whole.spans));
-        const std::string rebuilt =
-            dvexpxml_test::rebuild_from_spans(doc, cut.spans, true, dvexpxml_test::CharWidth::one);
-        EXPECT_EQ(dvexpxml_test::first_differing_byte(rebuilt, doc), -1);
+        const std::string rebuilt = rebuild_from_spans(doc, cut.spans, true, CharWidth::one);
+        EXPECT_EQ(first_differing_byte(rebuilt, doc), -1);
     }
 }
 

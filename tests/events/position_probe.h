@@ -3,7 +3,7 @@
 #ifndef DVEXPXML_TESTS_EVENTS_POSITION_PROBE_H
 #define DVEXPXML_TESTS_EVENTS_POSITION_PROBE_H
 
-#include <dvexpxml_test/span_rebuild.h>
+#include <dvexpxml_tools/span_rebuild.h>
 
 #include <utility>
 #include <vector>
@@ -18,7 +18,7 @@ public:
     }
 
     std::vector<std::pair<int, int>> positions;
-    std::vector<dvexpxml_test::ByteSpan> spans;
+    std::vector<ByteSpan> spans;
 
     void handle_start_element(void* u, const char* name, const char** attribs) override {
         note();

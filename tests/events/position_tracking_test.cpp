@@ -1,7 +1,7 @@
 // Positions are noted only for an owner that asks for them: without
 // track_positions() every event reports line 0 and column 0, and asking for
 // them changes no event. A byte-order mark moves no position.
-#include <dvexpxml_test/span_rebuild.h>
+#include <dvexpxml_tools/span_rebuild.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,11 +43,11 @@ namespace {
 
 // The document without its byte-order mark and with one, in its own width.
 std::pair<std::string, std::string> without_and_with_mark(const std::string& doc) {
-    const dvexpxml_test::CharWidth width = dvexpxml_test::char_width_of(doc);
-    const std::string mark = width == dvexpxml_test::CharWidth::one      ? "\xEF\xBB\xBF"
-                             : width == dvexpxml_test::CharWidth::two_le ? "\xFF\xFE"
-                                                                         : "\xFE\xFF";
-    const std::string bare = doc.substr(dvexpxml_test::mark_length(doc, width));
+    const CharWidth width = char_width_of(doc);
+    const std::string mark = width == CharWidth::one      ? "\xEF\xBB\xBF"
+                             : width == CharWidth::two_le ? "\xFF\xFE"
+                                                          : "\xFE\xFF";
+    const std::string bare = doc.substr(mark_length(doc, width));
     return {bare, mark + bare};
 }
 

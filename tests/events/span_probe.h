@@ -2,7 +2,7 @@
 #ifndef DVEXPXML_TESTS_EVENTS_SPAN_PROBE_H
 #define DVEXPXML_TESTS_EVENTS_SPAN_PROBE_H
 
-#include <dvexpxml_test/span_rebuild.h>
+#include <dvexpxml_tools/span_rebuild.h>
 
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ public:
         track_positions();
     }
 
-    std::vector<dvexpxml_test::ByteSpan> spans;
+    std::vector<ByteSpan> spans;
     std::vector<std::string> kinds;
 
     // "KIND BEGIN-END" for every event.

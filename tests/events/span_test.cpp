@@ -13,9 +13,6 @@
 
 namespace {
 
-using dvexpxml_test::ByteSpan;
-using dvexpxml_test::CharWidth;
-
 const std::size_t kPieces[] = {1, 7, 0};
 
 // What a run of parsing gives: the events, their spans, whether it succeeded.
@@ -48,13 +45,10 @@ std::string where(const std::string& name, int keep_white, std::size_t piece) {
 // whitespace after the last one lie in no span then.
 void expect_rebuilds(const std::string& doc, const SpanRun& run, int keep_white, CharWidth width,
                      const std::string& label) {
-    const std::string rebuilt =
-        dvexpxml_test::rebuild_from_spans(doc, run.spans, run.accepted == 1, width);
-    EXPECT_EQ(dvexpxml_test::first_differing_byte(rebuilt, doc), -1) << label;
+    const std::string rebuilt = rebuild_from_spans(doc, run.spans, run.accepted == 1, width);
+    EXPECT_EQ(first_differing_byte(rebuilt, doc), -1) << label;
     if (!keep_white || run.spans.empty()) return;
-    EXPECT_EQ(run.spans.front().begin,
-              static_cast<long long>(dvexpxml_test::mark_length(doc, width)))
-        << label;
+    EXPECT_EQ(run.spans.front().begin, static_cast<long long>(mark_length(doc, width))) << label;
     for (std::size_t i = 1; i < run.spans.size(); ++i)
         EXPECT_EQ(run.spans[i].begin, run.spans[i - 1].end) << label << " event " << i;
 }
@@ -105,7 +99,7 @@ TEST(Spans, EveryGoldenDocumentRebuildsFromItsSpansAtEveryPieceSize) {
     const std::vector<GoldenDoc> docs = golden_docs();
     for (const GoldenDoc& golden : docs) {
         const std::string& doc = golden.bytes;
-        const CharWidth width = dvexpxml_test::char_width_of(doc);
+        const CharWidth width = char_width_of(doc);
         for (int keep_white : {0, 1}) {
             const SpanRun whole = run_spans(doc, 0, keep_white);
             for (std::size_t piece : kPieces) {
@@ -137,10 +131,12 @@ struct TwinEncoding {
     CharWidth width;
 };
 
+// The engine's own encodings, and encodings the parser decodes into UTF-8
+// before the engine reads them (single-byte and multibyte).
 const TwinEncoding kTwinEncodings[] = {
-    {"UTF-16LE", "UTF-16LE", CharWidth::two_le},
-    {"UTF-16BE", "UTF-16BE", CharWidth::two_be},
-    {"ISO-8859-1", "ISO-8859-1", CharWidth::one},
+    {"UTF-16LE", "UTF-16LE", CharWidth::two_le},  {"UTF-16BE", "UTF-16BE", CharWidth::two_be},
+    {"ISO-8859-1", "ISO-8859-1", CharWidth::one}, {"SHIFT_JIS", "Shift_JIS", CharWidth::one},
+    {"EUC-JP", "EUC-JP", CharWidth::one},         {"WINDOWS-1251", "windows-1251", CharWidth::one},
 };
 
 // The spans of a UTF-8 document, moved to where its twin has those characters.
@@ -161,10 +157,28 @@ std::vector<std::string> lines_of(const std::vector<std::string>& kinds,
     return lines;
 }
 
-TEST(Spans, EveryWellFormedGoldenDocumentCountsItsOwnBytesInUtf16AndLatin1) {
+// Every construct, with words of two scripts in each, for the encodings the
+// parser decodes (the golden documents hold characters that many lack).
+const char* const kScriptDocuments[] = {
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!-- 注釈 -->\n<!ENTITY e \"値\">\n]>\n"
+    "<r a=\"日本\" b='x&amp;語'>\n  日本語 &e; テキスト\r\n <e/><![CDATA[ 文字 ]]>"
+    "<!-- 注釈 --><?p データ?>\n</r>\n",
+    "<?xml version=\"1.0\"?>\n<r a=\"Привет\">\n  мир &amp; текст <e/>"
+    "<![CDATA[ слово ]]><!-- слово --><?p данные?>\r\n</r>\n",
+};
+
+std::vector<GoldenDoc> twin_sources() {
+    std::vector<GoldenDoc> docs;
+    for (const GoldenDoc& golden : golden_docs())
+        if (reads_as_utf8(golden.bytes)) docs.push_back(golden);
+    int n = 0;
+    for (const char* doc : kScriptDocuments) docs.push_back({"script" + std::to_string(++n), doc});
+    return docs;
+}
+
+TEST(Spans, EveryWellFormedDocumentCountsItsOwnBytesInEveryEncoding) {
     int twins = 0;
-    for (const GoldenDoc& golden : golden_docs()) {
-        if (!reads_as_utf8(golden.bytes)) continue;
+    for (const GoldenDoc& golden : twin_sources()) {
         for (int keep_white : {0, 1}) {
             const SpanRun utf8 = run_spans(golden.bytes, 0, keep_white);
             if (utf8.accepted != 1) continue;
@@ -186,7 +200,8 @@ TEST(Spans, EveryWellFormedGoldenDocumentCountsItsOwnBytesInUtf16AndLatin1) {
             }
         }
     }
-    EXPECT_GT(twins, 0);
+    // Both script documents in each decoded encoding, in both modes, at least.
+    EXPECT_GE(twins, 2 * 2 * 3);
 }
 
 // One document and the span lines of its events.

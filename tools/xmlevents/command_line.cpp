@@ -7,7 +7,17 @@
 
 namespace {
 
-enum class OptionId { keep_whitespace, encoding, chunk_size, format, positions, help, version };
+enum class OptionId {
+    keep_whitespace,
+    encoding,
+    chunk_size,
+    format,
+    positions,
+    spans,
+    check_spans,
+    help,
+    version
+};
 
 const std::vector<OptionSpec> kOptions = {
     {'w', "keep-whitespace", OptionValue::none, int(OptionId::keep_whitespace)},
@@ -15,6 +25,8 @@ const std::vector<OptionSpec> kOptions = {
     {'c', "chunk-size", OptionValue::required, int(OptionId::chunk_size)},
     {'\0', "format", OptionValue::required, int(OptionId::format)},
     {'\0', "positions", OptionValue::none, int(OptionId::positions)},
+    {'\0', "spans", OptionValue::none, int(OptionId::spans)},
+    {'\0', "check-spans", OptionValue::none, int(OptionId::check_spans)},
     {'h', "help", OptionValue::none, int(OptionId::help)},
     {'\0', "version", OptionValue::none, int(OptionId::version)},
 };
@@ -60,6 +72,12 @@ std::string apply(CommandLine& line, OptionId id, const char* value) {
         case OptionId::positions:
             line.writer.positions = true;
             break;
+        case OptionId::spans:
+            line.writer.spans = true;
+            break;
+        case OptionId::check_spans:
+            line.check_spans = true;
+            break;
         case OptionId::help:
             line.action = CommandLine::Action::help;
             break;
@@ -102,11 +120,17 @@ const char* help_text() {
            "  -c, --chunk-size=N     feed the parser pieces of N bytes (default 65536)\n"
            "      --format=FORMAT    write events as 'text' (default) or 'jsonl'\n"
            "      --positions        start each event with the LINE:COLUMN where it began\n"
+           "      --spans            and with BEGIN-END, the byte offsets in the input of\n"
+           "                         the first byte the event stands for and of the byte\n"
+           "                         after its last (jsonl: \"begin\" and \"end\")\n"
+           "      --check-spans      print no events: check that each FILE is rebuilt byte\n"
+           "                         for byte from its events' spans and the whitespace\n"
+           "                         between them, and report the first byte that differs\n"
            "  -h, --help             print this help and exit\n"
            "      --version          print the version line and exit\n"
            "\n"
            "Exit status:\n"
            "  0  every document is well-formed\n"
-           "  1  at least one document is malformed\n"
+           "  1  a document is malformed or (--check-spans) not rebuilt from its spans\n"
            "  2  bad usage, or a file could not be read\n";
 }

@@ -27,7 +27,8 @@ struct CommandLine {
     bool keep_whitespace = false;                // -w
     std::optional<std::string> encoding;         // -e NAME; none: detect
     std::size_t chunk_size = kDefaultChunkSize;  // -c N
-    EventWriterOptions writer;                   // --format, --positions
+    EventWriterOptions writer;                   // --format, --positions, --spans
+    bool check_spans = false;                    // --check-spans: check, print no events
     std::vector<std::string> files;              // in order; empty: standard input
 };
 
