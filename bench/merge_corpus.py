@@ -20,6 +20,7 @@ exit 1). Scenarios with a malformed input are counted apart.
 
     bench/merge_corpus.py --tools build/default/tools --out /tmp/corpus \\
         /work/.mirror/jenkinsci+jenkins/repo ...
+    bench/merge_corpus.py --tools build/default/tools --out /tmp/corpus --remerge
 """
 import argparse
 import concurrent.futures
@@ -192,11 +193,17 @@ def main():
     parser.add_argument("--max-merges", type=int, default=4000, help="merges read per repository")
     parser.add_argument("--per-repo", type=int, default=150, help="scenarios kept per repository")
     parser.add_argument("--jobs", type=int, default=4)
-    parser.add_argument("repos", nargs="+")
+    parser.add_argument("--remerge", action="store_true",
+                        help="merge the scenarios already under --out again")
+    parser.add_argument("repos", nargs="*")
     args = parser.parse_args()
     args.tools = os.path.abspath(args.tools)
 
     directories = []
+    if args.remerge:
+        for root, _, files in sorted(os.walk(args.out)):
+            if "scenario.json" in files:
+                directories.append(root)
     for repo in args.repos:
         name = os.path.basename(os.path.dirname(repo.rstrip("/"))) or os.path.basename(repo)
         count = 0
