@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::EventRecorder small(encoding, keep_white);
         FUZZ_CHECK(small.feed(document, every, false) == whole_ok);
         fuzz::check_same_events(small.events(), whole.events(), "fed in small pieces");
-        fuzz::check_same_events(small.span_lines(), whole.span_lines(), "spans fed in small pieces");
+        fuzz::check_same_events(small.span_lines(), whole.span_lines(),
+                                "spans fed in small pieces");
     }
     return 0;
 }

@@ -52,6 +52,7 @@ std::uint64_t mix(std::uint64_t h) {
 SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* base)
     : m_table(table) {
     m_ids.reserve(input.size());
+    if (base == nullptr) reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
         Key key{input.kinds[i], compared_bytes(input, i), lines_of(input, i)};
         std::uint64_t hash = mix(hash_event_bytes(key.bytes.data(), key.bytes.size()) ^
@@ -75,21 +76,29 @@ bool SegmentIds::find(const Key& key, std::uint64_t hash, EventId& id) const {
 }
 
 EventId SegmentIds::add(const Key& key, std::uint64_t hash) {
-    EventId id;
-    if (find(key, hash, id)) return id;
     if ((m_keys.size() + 1) * 2 > m_slots.size()) grow();
+    std::size_t mask = m_slots.size() - 1;
+    std::size_t at = hash & mask;
+    for (; m_slots[at].id_plus_one != 0; at = (at + 1) & mask) {
+        EventId id = m_slots[at].id_plus_one - 1;
+        if (m_slots[at].hash == hash && m_keys[id & ((1u << kIndexBits) - 1)] == key) return id;
+    }
     if (m_keys.size() >= (std::size_t{1} << kIndexBits)) {
         std::fputs("xmlevmerge: too many distinct events to merge\n", stderr);
         std::exit(1);
     }
-    id = static_cast<EventId>(static_cast<unsigned>(key.kind) << kKindShift |
-                              static_cast<unsigned>(m_table) << kIndexBits | m_keys.size());
+    EventId id = static_cast<EventId>(static_cast<unsigned>(key.kind) << kKindShift |
+                                      static_cast<unsigned>(m_table) << kIndexBits | m_keys.size());
     m_keys.push_back(key);
-    std::size_t mask = m_slots.size() - 1;
-    std::size_t at = hash & mask;
-    while (m_slots[at].id_plus_one != 0) at = (at + 1) & mask;
     m_slots[at] = Slot{hash, id + 1};
     return id;
+}
+
+void SegmentIds::reserve(std::size_t keys) {
+    std::size_t size = 1024;
+    while (size < keys * 2) size *= 2;
+    m_slots.assign(size, Slot{0, 0});
+    m_keys.reserve(keys);
 }
 
 void SegmentIds::grow() {

@@ -68,6 +68,8 @@ private:
     EventId add(const Key& key, std::uint64_t hash);
     // Doubles the table.
     void grow();
+    // Sizes the empty table for `keys` keys.
+    void reserve(std::size_t keys);
 
     Table m_table;
     std::vector<Slot> m_slots;  // power of two, at most half full
