@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "conflict_regions.h"
+#include "duplicate_insertions.h"
 #include "element_widening.h"
 #include "merge_chunks.h"
 #include "result_writer.h"
@@ -64,6 +65,7 @@ std::vector<MergeChunk> align(const MergeInputs& inputs) {
 MergeOutcome write(std::vector<MergePiece> pieces, const MergeInputs& inputs,
                    const MergeOptions& options) {
     MergeOutcome outcome;
+    drop_duplicate_insertions(pieces, inputs);
     outcome.pieces = widen_conflicts(widen_to_elements(std::move(pieces), inputs), inputs);
     outcome.conflicts = write_result(outcome.pieces, inputs, options, outcome.result);
     return outcome;
