@@ -10,6 +10,20 @@ namespace {
 // How far apart in base (in events) two insertions may lie to be taken for one.
 const std::size_t kNearby = 256;
 
+// No element: the document itself is the parent.
+const std::size_t kTop = static_cast<std::size_t>(-1);
+
+// The start tag of the element open between events at - 1 and at of `input`.
+std::size_t parent_at(const MergeInput& input, std::size_t at) {
+    std::size_t open = 0;
+    if (at < input.size()) open = input.depths[at] + (input.kinds[at] == EventKind::end ? 1 : 0);
+    if (open == 0) return kTop;
+    for (std::size_t i = at; i-- > 0;) {
+        if (input.kinds[i] == EventKind::start && input.depths[i] == open - 1) return i;
+    }
+    return kTop;
+}
+
 std::string_view trimmed(std::string_view text) {
     const char* blanks = " \t\r\n";
     std::size_t first = text.find_first_not_of(blanks);
@@ -73,6 +87,11 @@ public:
 private:
     void filter(MergePiece& piece) {
         std::size_t at = piece.events.base.begin;
+        if (rotation_of_ours(
+                at, m_in.theirs.segments(piece.events.theirs.begin, piece.events.theirs.end))) {
+            piece.how = Settled::same;  // nothing of theirs is written
+            return;
+        }
         std::vector<InsertedElement> parts = cut_elements(m_in.theirs, piece.events.theirs);
         // Only an insertion of whole elements and blanks between them.
         for (const InsertedElement& part : parts) {
@@ -93,11 +112,28 @@ private:
         piece.merged = std::move(kept);
     }
 
-    // Whether ours inserted `element`, byte for byte, near base event `at`.
-    bool inserted_by_ours(std::size_t at, std::string_view element) const {
-        if (element.empty()) return false;
+    // Whether ours inserted `bytes` near base event `at`, cut elsewhere
+    // along the same events (a rotation of what ours inserted).
+    bool rotation_of_ours(std::size_t at, std::string_view bytes) const {
+        if (trimmed(bytes).empty()) return false;
         for (const OursInsertion& ours : m_ours_inserted) {
             std::size_t distance = ours.at > at ? ours.at - at : at - ours.at;
+            // The very same bytes elsewhere may well be a second insertion.
+            if (distance > kNearby || ours.bytes.size() != bytes.size() || ours.bytes == bytes)
+                continue;
+            std::string twice = std::string(ours.bytes) + std::string(ours.bytes);
+            if (twice.find(bytes) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    // Whether ours inserted `element`, byte for byte, into the parent of base event `at`.
+    bool inserted_by_ours(std::size_t at, std::string_view element) const {
+        if (element.empty()) return false;
+        std::size_t parent = parent_at(m_in.base, at);
+        for (const OursInsertion& ours : m_ours_inserted) {
+            std::size_t distance = ours.at > at ? ours.at - at : at - ours.at;
+            if (parent_at(m_in.base, ours.at) != parent) continue;
             // The insertion may be cut anywhere along its element (an end
             // tag first, the element's own end after it): look as far on.
             std::size_t length =

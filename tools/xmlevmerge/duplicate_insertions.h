@@ -4,8 +4,9 @@
 // other entries around it, each side's alignment with base may place the
 // element differently, and the walk then sees two insertions in different
 // places and keeps both: the element twice. An element theirs inserted that
-// ours inserted too, byte for byte, near the same place in base (within
-// kNearby events) is taken once, where ours put it.
+// ours inserted too, byte for byte, into the same parent near the same place
+// in base (within kNearby events) is taken once, where ours put it; so is a
+// whole insertion of theirs that is ours' cut elsewhere along the same events.
 #ifndef XMLEVMERGE_DUPLICATE_INSERTIONS_H
 #define XMLEVMERGE_DUPLICATE_INSERTIONS_H
 
