@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Real merges of XML files, merged again by xmlevmerge and by git merge-file.
 
 The corpus is built the way structured-merge studies build theirs: from the

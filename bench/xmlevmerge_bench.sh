@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # xmlevmerge_bench.sh [BUILD_DIR] [WORK_DIR] [MIB]: the figures of xmlevmerge
 # on generated documents, against xmlevdiff in the same run:
 #   1. three MIB MiB documents (default 128): base, and ours and theirs each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Harness: one document fed whole and fed in pieces must give the same events
 // and byte spans, in both whitespace modes, every handler's text must be
 // NUL-terminated inside the buffer it comes from, and the spans of a document

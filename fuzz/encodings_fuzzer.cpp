@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Harness: a well-formed UTF-8 document re-encoded as UTF-16 (both byte
 // orders, with and without a byte order mark), as ISO-8859-1, and through
 // iconv as KOI8-R (single-byte), EUC-JP (multibyte, with its 0x8E and 0x8F

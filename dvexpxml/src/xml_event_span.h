@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the event being delivered lies in the input (event_begin / event_end).
 //
 // Every span is taken from the engine's byte index of its current event and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte-order mark and the columns of the first line.
 //
 // The engine skips a document's byte-order mark but counts it as a column:

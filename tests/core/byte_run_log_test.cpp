@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ByteRunLog: where a place in the decoded UTF-8 lies in the owner's bytes,
 // and forgetting what no event will ask about again, so that the log of a
 // long document stays small.

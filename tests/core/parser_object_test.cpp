@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser object: construction, engine pass-throughs, user data, root hooks.
 #include <dvexpxml/xml_parser.h>
 #include <gtest/gtest.h>

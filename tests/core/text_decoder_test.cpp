@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoders behind make_decoder, against what every TextDecoder promises:
 // the same UTF-8 however the input is split (the decoder holds the bytes of a
 // character that a call ends inside), never more output than the bound, an

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs a real git diff in a scratch repository, both ways the README tells:
 # xmlevdiff as diff.<driver>.command, and xmlevents as diff.<driver>.textconv.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A UTF-8 document written in another encoding through iconv, one character
 // at a time, with the offset in the encoded bytes of every character's start
 // in the UTF-8 bytes: what a span of the UTF-8 document becomes in its twin.

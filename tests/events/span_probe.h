@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Recorder that also keeps the byte span every handler is called with.
 #ifndef DVEXPXML_TESTS_EVENTS_SPAN_PROBE_H
 #define DVEXPXML_TESTS_EVENTS_SPAN_PROBE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte spans (event_begin / event_end): what each event stands for in the
 // input as fed, the same at every cut into pieces and in every encoding, and
 // the rebuild property: the spans and the eventless runs between them (a
@@ -167,12 +168,23 @@ const char* const kScriptDocuments[] = {
     "<![CDATA[ слово ]]><!-- слово --><?p данные?>\r\n</r>\n",
 };
 
+// Constructs longer than the engine's conversion pieces (1024 bytes of UTF-8),
+// which reach the parser in several chunks in UTF-16.
+std::string long_constructs_document() {
+    std::string words;
+    while (words.size() < 5000) words += "caf\xc3\xa9 \xd0\xb4\r\n ";
+    return "<?xml version=\"1.0\"" + std::string(5000, ' ') + "?>\n<!DOCTYPE r [<!-- " + words +
+           " --><!ENTITY e '" + words + "'>]>\n<r a='" + words + "'>" + words + "<!--" + words +
+           "--><![CDATA[" + words + "]]><?p " + words + "?>" + words + "</r>\n";
+}
+
 std::vector<GoldenDoc> twin_sources() {
     std::vector<GoldenDoc> docs;
     for (const GoldenDoc& golden : golden_docs())
         if (reads_as_utf8(golden.bytes)) docs.push_back(golden);
     int n = 0;
     for (const char* doc : kScriptDocuments) docs.push_back({"script" + std::to_string(++n), doc});
+    docs.push_back({"long_constructs", long_constructs_document()});
     return docs;
 }
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # xmlevmerge as git's merge driver in a scratch repository, set up as the
 # README tells: git merge, git rebase and git cherry-pick each merge one
 # pom-like file cleanly where git's line merge would conflict, and two

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs xmlevmerge on one golden case and compares the result it printed.
 #
 #   cmake -DTOOL=<xmlevmerge> -DCASE=<case directory> -DWORK=<scratch dir> -P merge_golden_check.cmake

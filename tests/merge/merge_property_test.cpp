@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merge's algebra on generated documents and random edits: a side that
 // changed nothing gives the other side back byte for byte, both sides alike
 // give that side, edits in disjoint subtrees are both kept, and every clean

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A malformed input stops the merge before anything is written: xmlevmerge
 # exits 255 with FILE:LINE:COLUMN: MESSAGE and OURS keeps every byte.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rebuild of a document from byte spans (dvexpxml_tools/span_rebuild.h),
 // which --check-spans and the library's tests rely on: spans that are right
 // rebuild the document, and every kind of fault shows at its first byte.

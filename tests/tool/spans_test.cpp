@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --spans: every event line starts with LINE:COLUMN BEGIN-END, the same at
 // every piece size; --check-spans: each file rebuilt from its spans, one line
 // per file, and the exit status says whether all were rebuilt.

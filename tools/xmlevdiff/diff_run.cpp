@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "diff_run.h"
 
 #include <dvexpxml_tools/change_blocks.h>
 #include <dvexpxml_tools/event_diff.h>
 #include <dvexpxml_tools/hunks.h>
-#include <dvexpxml_tools/stream_reader.h>
+#include <dvexpxml_tools/paired_reader.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -21,11 +23,21 @@ const int kExitTrouble = 2;
 // git names a side that does not exist (an added or deleted file) so.
 const char kNoFile[] = "/dev/null";
 
-// Reads one side; from git, a side that does not exist has no events.
-ReadResult read_side(const DiffCommandLine& line, const std::string& path, EventPool& pool,
-                     std::uint8_t side, EventStream& stream) {
-    if (line.from_git && path == kNoFile) return ReadResult();
-    return read_event_stream(path, line.read, pool, side, stream);
+// Equal events kept before the first difference: the context shown, and room
+// for a change to slide to an element's bounds (slide_to_elements looks at
+// most a few hundred places up).
+std::size_t head_window(const DiffCommandLine& line) {
+    const std::size_t kSlideRoom = 512;
+    std::size_t context = line.jsonl ? 0 : line.context;
+    return context > SIZE_MAX - kSlideRoom ? SIZE_MAX : context + kSlideRoom;
+}
+
+// From git, a side that does not exist has no events.
+PairedSide side_of(const DiffCommandLine& line, const std::string& path) {
+    PairedSide side;
+    side.path = path;
+    side.absent = line.from_git && path == kNoFile;
+    return side;
 }
 
 // Reports a side that could not be read; true when it was read.
@@ -51,8 +63,10 @@ bool same_events(const EventStream& a, const EventStream& b) {
 // Prints the differences; returns the exit status.
 void print_differences(const DiffCommandLine& line, const EventPool& pool,
                        const EventStream& old_stream, const EventStream& new_stream,
-                       OutputBuffer& out, bool color) {
+                       const PairedRead& read, OutputBuffer& out, bool color) {
     ComparedDocuments docs{old_stream, new_stream, pool, line.old_name, line.new_name};
+    docs.head = read.head;
+    docs.head_open = &read.open_elements;
     ChangeFlags flags = diff_events(
         old_stream.compared(), old_stream.size(), new_stream.compared(), new_stream.size(),
         [&pool](EventId id) { return pool.sides(id) == (kSideOld | kSideNew); }, line.minimal);
@@ -75,38 +89,23 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
                    bool terminal) {
     EventPool pool;
     EventStream old_stream, new_stream;
-    ReadResult new_result;
-    // The documents are independent: the new one is read on a thread of its
-    // own. Running out of memory there is reported here, after the join.
-    bool new_out_of_memory = false;
-    auto read_new = [&] {
-        try {
-            new_result = read_side(line, line.new_file, pool, kSideNew, new_stream);
-        } catch (const std::bad_alloc&) {
-            new_out_of_memory = true;
-        }
-    };
-    std::thread new_reader;
-    try {
-        new_reader = std::thread(read_new);
-    } catch (const std::system_error&) {
-        read_new();  // no thread to be had: one after the other
-    }
-    ReadResult old_result = read_side(line, line.old_file, pool, kSideOld, old_stream);
-    if (new_reader.joinable()) new_reader.join();
-    if (new_out_of_memory) throw std::bad_alloc();
-    bool old_read = report(errors, line.old_name, old_result);
-    bool new_read = report(errors, line.new_name, new_result);
+    HeadOptions head;
+    head.window = head_window(line);
+    head.stop_at_difference = line.brief;
+    PairedRead read = read_compared(side_of(line, line.old_file), side_of(line, line.new_file),
+                                    line.read, head, line.keys, pool, old_stream, new_stream);
+    bool old_read = report(errors, line.old_name, read.old_result);
+    bool new_read = report(errors, line.new_name, read.new_result);
     if (!old_read || !new_read) return kExitTrouble;
 
-    if (same_events(old_stream, new_stream)) return kExitSame;
+    if (!read.differ && same_events(old_stream, new_stream)) return kExitSame;
     if (line.brief) {
         std::string message = "Files " + line.old_name + " and " + line.new_name + " differ\n";
         out.append(message.data(), message.size());
     } else {
         bool color =
             line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
-        print_differences(line, pool, old_stream, new_stream, out, color);
+        print_differences(line, pool, old_stream, new_stream, read, out, color);
     }
     // git takes any status but 0 from an external diff for a failure.
     return line.from_git ? kExitSame : kExitDifferent;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "diff_writers.h"
 
 #include <dvexpxml_tools/event_record.h>
@@ -118,7 +119,7 @@ private:
         m_out.append(",\"column\":", 10);
         m_out.append_number(at.column);
         m_out.append(",\"index\":", 9);
-        m_out.append_number(static_cast<long>(index));
+        m_out.append_number(static_cast<long>(m_docs.head + index));
         m_out.put('}');
     }
 

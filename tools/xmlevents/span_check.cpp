@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "span_check.h"
 
 #include <dvexpxml/xml_parser.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The self-check of xmlevents --check-spans: one document is read whole,
 // parsed with byte spans tracked, and rebuilt from its events' spans and the
 // runs between them that deliver no event (see dvexpxml_tools/span_rebuild.h);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shape the merge wants of one side's change blocks, before the two
 // sides' blocks are walked together.
 //

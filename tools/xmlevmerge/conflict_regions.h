@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conflicts widened to whole lines: each conflict takes in the bytes around
 // it, up to the line ends, and any piece it meets on the way (so two
 // conflicts on one line become one), so that every marker of the result

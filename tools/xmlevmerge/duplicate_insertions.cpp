@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "duplicate_insertions.h"
 
 #include <algorithm>

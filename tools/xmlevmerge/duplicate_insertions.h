@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Elements both sides inserted, each at a place of its own.
 //
 // When both sides add the same element to a list and also add or change

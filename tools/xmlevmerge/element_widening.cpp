@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "element_widening.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conflicts widened to whole elements where that stays small: a conflict
 // whose side holds a start tag without its end (or an end without its
 // start) takes in the events around it until every side is balanced, so

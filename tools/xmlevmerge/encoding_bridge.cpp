@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding_bridge.h"
 
 #include <iconv.h>

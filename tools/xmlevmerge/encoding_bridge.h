@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs in different encodings: each is brought to UTF-8 for the merge and
 // the result is brought to OURS' encoding.
 //

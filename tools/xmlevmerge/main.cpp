@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xmlevmerge: merges two XML documents' changes from a common base, event by event.
 #include <dvexpxml/version.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "merge_chunks.h"
 
 #include <dvexpxml_tools/change_blocks.h>

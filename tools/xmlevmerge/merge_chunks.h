@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three-way walk: base aligned with each side by the event diff, the two
 // alignments walked together as diff3 does.
 //

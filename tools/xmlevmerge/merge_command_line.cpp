@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "merge_command_line.h"
 
 #include <dvexpxml_tools/option_reader.h>

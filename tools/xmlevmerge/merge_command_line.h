@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The xmlevmerge command line: options in git merge-file's conventions, the
 // three files, the help text.
 #ifndef XMLEVMERGE_MERGE_COMMAND_LINE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merge of three documents already read: align, settle, widen, write,
 // and read the clean result back before calling it clean.
 #ifndef XMLEVMERGE_MERGE_DOCUMENTS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "merge_input.h"
 
 #include <dvexpxml/xml_parser.h>

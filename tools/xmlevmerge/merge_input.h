@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MergeInput: one of the three documents of a merge, its bytes and its events.
 //
 // The document is read with whitespace kept, so every byte belongs to one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "merge_plan.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merge plan: the three inputs cut into pieces, each settled one way,
 // in the order the result is written.
 #ifndef XMLEVMERGE_MERGE_PLAN_H

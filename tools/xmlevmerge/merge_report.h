@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The jsonl report: one object per region that was merged or left in
 // conflict, with where it lies in each input and how it was settled.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One xmlevmerge run: read the three files, merge, write the result and the
 // report, and tell the exit status.
 #ifndef XMLEVMERGE_MERGE_RUN_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the merge result: every settled piece's bytes, every conflict in
 // git's form (markers at line starts, each side as that side wrote it).
 #ifndef XMLEVMERGE_RESULT_WRITER_H

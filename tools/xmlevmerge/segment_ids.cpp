@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "segment_ids.h"
 
 #include <dvexpxml_tools/event_hash.h>

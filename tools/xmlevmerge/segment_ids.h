@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SegmentIds: the three inputs' events as ids for the event diff, equal
 // where the kind, the bytes of the segments and the lines they stand on are.
 // The ids carry the kind in their top bits, as the diff expects, and which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs independent steps of a merge at once: every step but the first on a
 // thread of its own, the first on the caller's. Without threads to be had
 // they run one after the other. Running out of memory on a thread is

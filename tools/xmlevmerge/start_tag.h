@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A start tag as written, split into its name, its attributes and its close,
 // and the three-way merge of one start tag attribute by attribute.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text_lines.h"
 
 #include <unordered_map>

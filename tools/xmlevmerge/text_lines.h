@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three-way merge of one text both sides changed, line by line.
 #ifndef XMLEVMERGE_TEXT_LINES_H
 #define XMLEVMERGE_TEXT_LINES_H

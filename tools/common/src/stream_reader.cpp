@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml/xml_parser.h>
 #include <dvexpxml_tools/document_feed.h>
 #include <dvexpxml_tools/recent_events.h>
@@ -19,13 +20,11 @@ const std::size_t kPieceSize = std::size_t{1} << 18;
 // An owner that turns each event into its record and appends it to the stream.
 class StreamBuilder : public XMLParser {
 public:
-    StreamBuilder(const ReadOptions& options, EventPool& pool, std::uint8_t side,
-                  EventStream& stream)
+    StreamBuilder(const ReadOptions& options, EventSink& sink)
         : XMLParser(options.encoding.empty() ? nullptr : options.encoding.c_str(),
                     options.keep_whitespace ? 1 : 0, 0),
           m_options(options),
-          m_recent(pool, side),
-          m_stream(stream) {
+          m_sink(sink) {
         track_positions();
     }
 
@@ -90,14 +89,14 @@ private:
         add();
     }
     void add() {
-        EventId id = m_recent.intern(m_record.data(), m_record.size());
-        m_stream.append(id, id, event_line(), event_column());
+        std::string_view record(m_record);
+        m_sink.event(record, record, event_line(), event_column());
     }
 
     // The record as written is shown; the one compared lists the attributes
     // by name (names are unique within a tag, so the order is total).
     void add_with_sorted_attributes(const char* name, const char** attribs) {
-        EventId shown = m_recent.intern(m_record.data(), m_record.size());
+        m_shown.swap(m_record);
         m_pairs.clear();
         for (const char** a = attribs; *a != nullptr; a += 2) m_pairs.emplace_back(a[0], a[1]);
         std::sort(m_pairs.begin(), m_pairs.end(),
@@ -111,14 +110,13 @@ private:
             field(pair.first);
             field(pair.second);
         }
-        EventId compared = m_recent.intern(m_record.data(), m_record.size());
-        m_stream.append(compared, shown, event_line(), event_column());
+        m_sink.event(m_record, m_shown, event_line(), event_column());
     }
 
     const ReadOptions& m_options;
-    RecentEvents m_recent;
-    EventStream& m_stream;
+    EventSink& m_sink;
     std::string m_record;  // the record being built, reused for every event
+    std::string m_shown;   // the record as written, when attributes are sorted
     std::vector<std::pair<const char*, const char*>> m_pairs;
 };
 
@@ -131,16 +129,26 @@ ReadResult unreadable(int error_number) {
 
 }  // namespace
 
-ReadResult read_event_stream(const std::string& path, const ReadOptions& options, EventPool& pool,
-                             std::uint8_t side, EventStream& stream) {
+StreamSink::StreamSink(EventPool& pool, std::uint8_t side, EventStream& stream)
+    : m_recent(pool, side), m_stream(stream) {}
+
+void StreamSink::event(std::string_view compared, std::string_view shown, long line, long column) {
+    EventId id = m_recent.intern(compared.data(), compared.size());
+    EventId shown_id =
+        shown.data() == compared.data() ? id : m_recent.intern(shown.data(), shown.size());
+    m_stream.append(id, shown_id, line, column);
+}
+
+ReadResult read_events(const std::string& path, const ReadOptions& options, EventSink& sink,
+                       const std::atomic<bool>* stop) {
     int fd = STDIN_FILENO;
     if (path != "-") {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return unreadable(errno);
     }
-    StreamBuilder builder(options, pool, side, stream);
+    StreamBuilder builder(options, sink);
     DocumentFeeder feeder(kPieceSize, "xmlevdiff");
-    FeedResult fed = feeder.feed(fd, builder);
+    FeedResult fed = feeder.feed(fd, builder, stop);
     if (fd != STDIN_FILENO) ::close(fd);
 
     ReadResult result;
@@ -159,4 +167,10 @@ ReadResult read_event_stream(const std::string& path, const ReadOptions& options
             return unreadable(fed.error_number);
     }
     return result;
+}
+
+ReadResult read_event_stream(const std::string& path, const ReadOptions& options, EventPool& pool,
+                             std::uint8_t side, EventStream& stream) {
+    StreamSink sink(pool, side, stream);
+    return read_events(path, options, sink);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rebuild property of byte spans: a document laid out again from the
 // spans its events stand for (XMLParser::event_begin() and event_end()), in
 // the order delivered, and from the runs between them that deliver no event
