@@ -51,16 +51,16 @@ std::uint64_t mix(std::uint64_t h) {
 }  // namespace
 
 SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* base)
-    : m_table(table) {
+    : m_input(input), m_table(table) {
     m_ids.reserve(input.size());
     if (base == nullptr) reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
-        Key key{input.kinds[i], compared_bytes(input, i), lines_of(input, i)};
+        Key key = key_of(i);
         std::uint64_t hash = mix(hash_event_bytes(key.bytes.data(), key.bytes.size()) ^
                                  mix(hash_event_bytes(key.lines.data(), key.lines.size()) ^
                                      static_cast<std::uint64_t>(key.kind)));
         EventId id;
-        if (base == nullptr || !base->find(key, hash, id)) id = add(key, hash);
+        if (base == nullptr || !base->find(key, hash, id)) id = add(key, hash, i);
         m_ids.push_back(id);
     }
 }
@@ -68,21 +68,25 @@ SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* b
 bool SegmentIds::find(const Key& key, std::uint64_t hash, EventId& id) const {
     if (m_slots.empty()) return false;
     std::size_t mask = m_slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = (hash >> 32) & mask;; at = (at + 1) & mask) {
         const Slot& slot = m_slots[at];
         if (slot.id_plus_one == 0) return false;
         id = slot.id_plus_one - 1;
-        if (slot.hash == hash && m_keys[id & ((1u << kIndexBits) - 1)] == key) return true;
+        if (slot.hash == static_cast<std::uint32_t>(hash >> 32) &&
+            key_of(m_keys[id & ((1u << kIndexBits) - 1)]) == key)
+            return true;
     }
 }
 
-EventId SegmentIds::add(const Key& key, std::uint64_t hash) {
+EventId SegmentIds::add(const Key& key, std::uint64_t hash, std::size_t event) {
     if ((m_keys.size() + 1) * 2 > m_slots.size()) grow();
     std::size_t mask = m_slots.size() - 1;
-    std::size_t at = hash & mask;
+    std::size_t at = (hash >> 32) & mask;
     for (; m_slots[at].id_plus_one != 0; at = (at + 1) & mask) {
         EventId id = m_slots[at].id_plus_one - 1;
-        if (m_slots[at].hash == hash && m_keys[id & ((1u << kIndexBits) - 1)] == key) return id;
+        if (m_slots[at].hash == static_cast<std::uint32_t>(hash >> 32) &&
+            key_of(m_keys[id & ((1u << kIndexBits) - 1)]) == key)
+            return id;
     }
     if (m_keys.size() >= (std::size_t{1} << kIndexBits)) {
         std::fputs("xmlevmerge: too many distinct events to merge\n", stderr);
@@ -90,8 +94,8 @@ EventId SegmentIds::add(const Key& key, std::uint64_t hash) {
     }
     EventId id = static_cast<EventId>(static_cast<unsigned>(key.kind) << kKindShift |
                                       static_cast<unsigned>(m_table) << kIndexBits | m_keys.size());
-    m_keys.push_back(key);
-    m_slots[at] = Slot{hash, id + 1};
+    m_keys.push_back(static_cast<std::uint32_t>(event));
+    m_slots[at] = Slot{static_cast<std::uint32_t>(hash >> 32), id + 1};
     return id;
 }
 
@@ -112,4 +116,8 @@ void SegmentIds::grow() {
         bigger[at] = slot;
     }
     m_slots.swap(bigger);
+}
+
+SegmentIds::Key SegmentIds::key_of(std::size_t i) const {
+    return Key{m_input.kinds[i], compared_bytes(m_input, i), lines_of(m_input, i)};
 }

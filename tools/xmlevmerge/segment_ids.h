@@ -53,9 +53,10 @@ private:
             return kind == other.kind && bytes == other.bytes && lines == other.lines;
         }
     };
-    // One slot of the open-addressing table: the key's hash and its id + 1 (0: empty).
+    // One slot of the open-addressing table: the top half of the key's
+    // hash (the bottom half places it) and its id + 1 (0: empty).
     struct Slot {
-        std::uint64_t hash;
+        std::uint32_t hash;
         std::uint32_t id_plus_one;
     };
 
@@ -65,16 +66,20 @@ private:
 
     // The id of `key` in this table, nothing when absent.
     bool find(const Key& key, std::uint64_t hash, EventId& id) const;
-    // The id of `key`, adding it when new.
-    EventId add(const Key& key, std::uint64_t hash);
+    // The id of `key`, event `event` of the input, adding it when new.
+    EventId add(const Key& key, std::uint64_t hash, std::size_t event);
     // Doubles the table.
     void grow();
     // Sizes the empty table for `keys` keys.
     void reserve(std::size_t keys);
 
+    // The key of event `i` of the input the table numbers.
+    Key key_of(std::size_t i) const;
+
+    const MergeInput& m_input;
     Table m_table;
-    std::vector<Slot> m_slots;  // power of two, at most half full
-    std::vector<Key> m_keys;    // per index
+    std::vector<Slot> m_slots;          // power of two, at most half full
+    std::vector<std::uint32_t> m_keys;  // per index: the event of m_input it stands for
     std::vector<EventId> m_ids;
 };
 
