@@ -4,7 +4,6 @@
 #include <dvexpxml_tools/change_blocks.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "block_shapes.h"
 #include "side_by_side.h"
@@ -27,10 +26,7 @@ std::vector<ChangeBlock> side_blocks(const EventId* base, std::size_t base_size,
     bool minimal = base_size + side.size <= kMinimalEvents;
     ChangeFlags flags = diff_events(base, base_size, side.ids, side.size, side.in_base, minimal);
     std::vector<ChangeBlock> blocks = change_blocks(flags);
-    if (shape) {
-        split_mixed_blocks(blocks, side.likeness);
-        (void)base_size;
-    }
+    if (shape) split_mixed_blocks(blocks, side.likeness);
     return blocks;
 }
 

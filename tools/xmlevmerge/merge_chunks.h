@@ -52,7 +52,7 @@ struct IdSequence {
 
 // How the walk groups changes.
 struct ChunkRules {
-    bool shape = true;      // split and slide each side's blocks first (events: block_shapes.h)
+    bool shape = true;      // split each side's mixed blocks first (events: block_shapes.h)
     bool touching = false;  // changes that only touch share a chunk (lines, as git has it)
 };
 

@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    // Lines pass for text events, so nothing slides them as tags.
+    // Lines pass for text events: nothing takes them for tags.
     EventId next_id() {
         return static_cast<EventId>(static_cast<unsigned>(EventKind::character_data) << kKindShift |
                                     m_ids.size());
