@@ -135,9 +135,20 @@ struct TwinEncoding {
 // The engine's own encodings, and encodings the parser decodes into UTF-8
 // before the engine reads them (single-byte and multibyte).
 const TwinEncoding kTwinEncodings[] = {
-    {"UTF-16LE", "UTF-16LE", CharWidth::two_le},  {"UTF-16BE", "UTF-16BE", CharWidth::two_be},
-    {"ISO-8859-1", "ISO-8859-1", CharWidth::one}, {"SHIFT_JIS", "Shift_JIS", CharWidth::one},
-    {"EUC-JP", "EUC-JP", CharWidth::one},         {"WINDOWS-1251", "windows-1251", CharWidth::one},
+    {"UTF-16LE", "UTF-16LE", CharWidth::two_le},
+    {"UTF-16BE", "UTF-16BE", CharWidth::two_be},
+    {"ISO-8859-1", "ISO-8859-1", CharWidth::one},
+    {"SHIFT_JIS", "Shift_JIS", CharWidth::one},
+    {"EUC-JP", "EUC-JP", CharWidth::one},
+    {"WINDOWS-1251", "windows-1251", CharWidth::one},
+    // The Encoding Standard's decoders with sequences of two and four bytes,
+    // UTF-32 (four bytes a character) and an EBCDIC page named by the owner.
+    {"GB18030", "gb18030", CharWidth::one},
+    {"BIG5", "Big5", CharWidth::one},
+    {"EUC-KR", "EUC-KR", CharWidth::one},
+    {"UTF-32LE", "UTF-32LE", CharWidth::four_le},
+    {"UTF-32BE", "UTF-32BE", CharWidth::four_be},
+    {"IBM037", "IBM037", CharWidth::ebcdic},
 };
 
 // The spans of a UTF-8 document, moved to where its twin has those characters.

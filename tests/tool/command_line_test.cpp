@@ -144,13 +144,17 @@ TEST(CommandLineHelpVersion, HelpWinsOverVersionAndRunning) {
     EXPECT_EQ(parse({"--version", "-h"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse({"-wh"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse({"--help", "-c", "0"}).action, CommandLine::Action::usage_error);
+    EXPECT_EQ(parse({"--list-encodings", "a.xml"}).action, CommandLine::Action::list_encodings);
+    EXPECT_EQ(parse({"--list-encodings", "--version"}).action, CommandLine::Action::version);
+    EXPECT_EQ(parse({"-h", "--list-encodings"}).action, CommandLine::Action::help);
 }
 
 TEST(CommandLineHelpVersion, HelpTextHasUsageOptionsAndExitStatus) {
     std::string help = help_text();
     EXPECT_EQ(help.rfind("Usage: xmlevents [OPTION]... [FILE]...\n", 0), 0u);
-    for (const char* option : {"-w, --keep-whitespace", "-e, --encoding", "-c, --chunk-size",
-                               "--format", "--positions", "-h, --help", "--version"}) {
+    for (const char* option :
+         {"-w, --keep-whitespace", "-e, --encoding", "-c, --chunk-size", "--format", "--positions",
+          "-h, --help", "--version", "--list-encodings"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("\nExit status:\n"), std::string::npos);

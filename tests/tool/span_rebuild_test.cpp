@@ -64,6 +64,20 @@ TEST(CharWidth, ToldFromTheFirstBytes) {
     EXPECT_EQ(char_width_of("\xFE\xFF"), CharWidth::two_be);
     EXPECT_EQ(char_width_of("\xFF\xFE"), CharWidth::two_le);
     EXPECT_EQ(char_width_of(""), CharWidth::one);
+    EXPECT_EQ(char_width_of(std::string("<\0\0\0", 4)), CharWidth::four_le);
+    EXPECT_EQ(char_width_of(std::string("\0\0\0<", 4)), CharWidth::four_be);
+    EXPECT_EQ(char_width_of(std::string("\xFF\xFE\0\0", 4)), CharWidth::four_le);
+    EXPECT_EQ(char_width_of(std::string("\0\0\xFE\xFF", 4)), CharWidth::four_be);
+    EXPECT_EQ(char_width_of("\x4C\x6F\xA7\x94"), CharWidth::ebcdic);
+    EXPECT_EQ(char_width_of(std::string("<\0?\0", 4)), CharWidth::two_le);
+}
+
+TEST(CharWidth, WhitespaceOfFourBytesAndOfEbcdicIsAnEventlessRun) {
+    const std::string utf32 = std::string("<\0\0\0", 4) + std::string(" \0\0\0\n\0\0\0", 8);
+    EXPECT_TRUE(is_eventless_run(utf32, 4, 12, CharWidth::four_le));
+    EXPECT_FALSE(is_eventless_run(utf32, 4, 10, CharWidth::four_le));
+    EXPECT_TRUE(is_eventless_run(std::string("\x4C\x40\x25\x15", 4), 1, 4, CharWidth::ebcdic));
+    EXPECT_FALSE(is_eventless_run(" ", 0, 1, CharWidth::ebcdic));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "changed_lines.h"
+
 // When to colour the output.
 enum class ColorWhen { automatic, always, never };
 
@@ -32,6 +34,8 @@ struct DiffCommandLine {
     bool jsonl = false;                      // --format=jsonl
     bool minimal = false;                    // --minimal
     std::vector<PathKey> keys;               // --key, in order
+    std::vector<std::string> unordered;      // --ignore-order, in order
+    WordDiff word_diff = WordDiff::none;     // --word-diff
     std::string old_file, new_file;          // the files compared ("-": standard input)
     std::string old_name, new_name;          // how the output names them
     bool from_git = false;                   // called as git's external diff

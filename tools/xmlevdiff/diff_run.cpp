@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "diff_writers.h"
+#include "keyed_run.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ std::size_t head_window(const DiffCommandLine& line) {
     std::size_t context = line.jsonl ? 0 : line.context;
     return context > SIZE_MAX - kSlideRoom ? SIZE_MAX : context + kSlideRoom;
 }
+
+// Whether elements are matched by key or compared as sets: the keyed diff
+// then runs on both documents whole.
+bool keyed(const DiffCommandLine& line) { return !line.keys.empty() || !line.unordered.empty(); }
 
 // From git, a side that does not exist has no events.
 PairedSide side_of(const DiffCommandLine& line, const std::string& path) {
@@ -63,7 +68,7 @@ bool same_events(const EventStream& a, const EventStream& b) {
 // Prints the differences; returns the exit status.
 void print_differences(const DiffCommandLine& line, const EventPool& pool,
                        const EventStream& old_stream, const EventStream& new_stream,
-                       const PairedRead& read, OutputBuffer& out, bool color) {
+                       const PairedRead& read, OutputBuffer& out, const LineStyle& style) {
     ComparedDocuments docs{old_stream, new_stream, pool, line.old_name, line.new_name};
     docs.head = read.head;
     docs.head_open = &read.open_elements;
@@ -79,8 +84,18 @@ void print_differences(const DiffCommandLine& line, const EventPool& pool,
     if (line.jsonl) {
         write_jsonl(out, docs, blocks, hunks);
     } else {
-        write_unified(out, docs, blocks, hunks, color);
+        write_unified(out, docs, blocks, hunks, style);
     }
+}
+
+LineStyle line_style(const DiffCommandLine& line, bool terminal) {
+    LineStyle style;
+    style.color =
+        line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
+    style.word_diff = line.word_diff;
+    if (line.word_diff == WordDiff::color) style.color = true;  // as git's, colour implied
+    style.context = line.context;
+    return style;
 }
 
 }  // namespace
@@ -91,7 +106,9 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
     EventStream old_stream, new_stream;
     HeadOptions head;
     head.window = head_window(line);
-    head.stop_at_difference = line.brief;
+    head.stop_at_difference = line.brief && !keyed(line);
+    // Pairs by key may lie anywhere in the documents: nothing is left out.
+    head.keep_all = keyed(line);
     PairedRead read = read_compared(side_of(line, line.old_file), side_of(line, line.new_file),
                                     line.read, head, line.keys, pool, old_stream, new_stream);
     bool old_read = report(errors, line.old_name, read.old_result);
@@ -99,13 +116,17 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
     if (!old_read || !new_read) return kExitTrouble;
 
     if (!read.differ && same_events(old_stream, new_stream)) return kExitSame;
+    if (keyed(line)) {
+        bool differ = print_keyed_differences(line, pool, old_stream, new_stream, out,
+                                              line_style(line, terminal));
+        return differ && !line.from_git ? kExitDifferent : kExitSame;
+    }
     if (line.brief) {
         std::string message = "Files " + line.old_name + " and " + line.new_name + " differ\n";
         out.append(message.data(), message.size());
     } else {
-        bool color =
-            line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
-        print_differences(line, pool, old_stream, new_stream, read, out, color);
+        print_differences(line, pool, old_stream, new_stream, read, out,
+                          line_style(line, terminal));
     }
     // git takes any status but 0 from an external diff for a failure.
     return line.from_git ? kExitSame : kExitDifferent;

@@ -17,7 +17,8 @@ enum class OptionId {
     spans,
     check_spans,
     help,
-    version
+    version,
+    list_encodings
 };
 
 const std::vector<OptionSpec> kOptions = {
@@ -30,6 +31,7 @@ const std::vector<OptionSpec> kOptions = {
     {'\0', "check-spans", OptionValue::none, int(OptionId::check_spans)},
     {'h', "help", OptionValue::none, int(OptionId::help)},
     {'\0', "version", OptionValue::none, int(OptionId::version)},
+    {'\0', "list-encodings", OptionValue::none, int(OptionId::list_encodings)},
 };
 
 // A whole decimal number from 1 to INT_MAX (the largest piece parse() takes);
@@ -86,6 +88,10 @@ std::string apply(CommandLine& line, OptionId id, const char* value) {
             if (line.action != CommandLine::Action::help)
                 line.action = CommandLine::Action::version;
             break;
+        case OptionId::list_encodings:
+            if (line.action == CommandLine::Action::run)
+                line.action = CommandLine::Action::list_encodings;
+            break;
     }
     return std::string();
 }
@@ -112,12 +118,12 @@ const char* help_text() {
            "\n"
            "Options:\n"
            "  -w, --keep-whitespace  keep whitespace-only text and do not trim text\n"
-           "  -e, --encoding=NAME    decode the input as NAME, whatever it declares;\n"
-           "                         besides UTF-8, UTF-16 and ISO-8859-1, iconv's\n"
-           "                         single-byte encodings (windows-125x, ISO-8859-x,\n"
-           "                         KOI8-R, ...) and Shift_JIS, EUC-JP, EUC-KR, CP949,\n"
-           "                         GBK and Big5 are read; ISO-2022-*, UTF-7, UTF-32 and\n"
-           "                         GB18030 are unknown\n"
+           "  -e, --encoding=NAME    decode the input as NAME, whatever it declares:\n"
+           "                         UTF-8, UTF-16, ISO-8859-1, US-ASCII, UTF-32, every\n"
+           "                         label of the WHATWG Encoding Standard (Shift_JIS,\n"
+           "                         EUC-JP, ISO-2022-JP, EUC-KR, GBK, gb18030, Big5,\n"
+           "                         windows-125x, ...; see --list-encodings) and what\n"
+           "                         iconv reads (IBM850, EBCDIC pages, ...)\n"
            "  -c, --chunk-size=N     feed the parser pieces of N bytes (default 65536)\n"
            "      --format=FORMAT    write events as 'text' (default) or 'jsonl'\n"
            "      --positions        start each event with the LINE:COLUMN where it began\n"
@@ -129,6 +135,8 @@ const char* help_text() {
            "                         between them, and report the first byte that differs\n"
            "  -h, --help             print this help and exit\n"
            "      --version          print the version line and exit\n"
+           "      --list-encodings   print every encoding name read, what it is read as\n"
+           "                         and by what, and exit\n"
            "\n"
            "Exit status:\n"
            "  0  every document is well-formed\n"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "encoding_list.h"
 #include "event_writer.h"
 #include "span_check.h"
 
@@ -165,6 +166,9 @@ int main(int argc, char** argv) {
             return stdout_status();
         case CommandLine::Action::version:
             print_version();
+            return stdout_status();
+        case CommandLine::Action::list_encodings:
+            print_encoding_list(stdout);
             return stdout_status();
         case CommandLine::Action::usage_error:
             std::fprintf(stderr, "xmlevents: %s\nTry 'xmlevents --help' for more information.\n",

@@ -21,9 +21,10 @@ struct ByteSpan {
     long long end = 0;
 };
 
-// How a document writes its whitespace characters: one byte each, or two in
-// either byte order (UTF-16).
-enum class CharWidth { one, two_le, two_be };
+// How a document writes its whitespace characters: one byte each, two in
+// either byte order (UTF-16), four in either byte order (UTF-32), or one
+// EBCDIC byte.
+enum class CharWidth { one, two_le, two_be, four_le, four_be, ebcdic };
 
 namespace span_rebuild_detail {
 
@@ -39,8 +40,31 @@ inline bool white_at(const std::string& document, std::size_t at, CharWidth widt
             return is_white(document[at]) && document[at + 1] == '\0';
         case CharWidth::two_be:
             return document[at] == '\0' && is_white(document[at + 1]);
+        case CharWidth::four_le:
+            return is_white(document[at]) && document.compare(at + 1, 3, std::string(3, '\0')) == 0;
+        case CharWidth::four_be:
+            return document.compare(at, 3, std::string(3, '\0')) == 0 && is_white(document[at + 3]);
+        case CharWidth::ebcdic:
+            // Space, TAB, CR, LF and NL.
+            return std::string("\x40\x05\x0D\x25\x15").find(document[at]) != std::string::npos;
     }
     return false;
+}
+
+// How many bytes a character of `width` takes (a whitespace one).
+inline std::size_t width_bytes(CharWidth width) {
+    switch (width) {
+        case CharWidth::two_le:
+        case CharWidth::two_be:
+            return 2;
+        case CharWidth::four_le:
+        case CharWidth::four_be:
+            return 4;
+        case CharWidth::one:
+        case CharWidth::ebcdic:
+            break;
+    }
+    return 1;
 }
 
 // `at` brought into [0, size].
@@ -51,9 +75,18 @@ inline std::size_t clamped(long long at, std::size_t size) {
 
 }  // namespace span_rebuild_detail
 
-// The width a document's first bytes show (a UTF-16 byte-order mark, or a
-// NUL beside the first character); one byte otherwise.
+// The width a document's first bytes show (a UTF-32 or UTF-16 byte-order
+// mark, NULs beside the first character, or an EBCDIC declaration's "<?xm");
+// one byte otherwise.
 inline CharWidth char_width_of(const std::string& document) {
+    if (document.size() >= 4) {
+        const std::string head = document.substr(0, 4);
+        if (head == std::string("\x00\x00\xFE\xFF", 4) || head == std::string("\x00\x00\x00<", 4))
+            return CharWidth::four_be;
+        if (head == std::string("\xFF\xFE\x00\x00", 4) || head == std::string("<\x00\x00\x00", 4))
+            return CharWidth::four_le;
+        if (head == "\x4C\x6F\xA7\x94") return CharWidth::ebcdic;
+    }
     if (document.size() < 2) return CharWidth::one;
     const unsigned char first = static_cast<unsigned char>(document[0]);
     const unsigned char second = static_cast<unsigned char>(document[1]);
@@ -64,7 +97,17 @@ inline CharWidth char_width_of(const std::string& document) {
 
 // The length of the byte-order mark the document begins with, 0 without one.
 inline std::size_t mark_length(const std::string& document, CharWidth width) {
-    if (width == CharWidth::one) return document.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    // UTF-8's, or gb18030's (U+FEFF in its four-byte form).
+    if (width == CharWidth::one) {
+        if (document.compare(0, 3, "\xEF\xBB\xBF") == 0) return 3;
+        return document.compare(0, 4, "\x84\x31\x95\x33") == 0 ? 4 : 0;
+    }
+    if (width == CharWidth::ebcdic) return 0;
+    if (width == CharWidth::four_le || width == CharWidth::four_be) {
+        const std::string mark = width == CharWidth::four_le ? std::string("\xFF\xFE\x00\x00", 4)
+                                                             : std::string("\x00\x00\xFE\xFF", 4);
+        return document.compare(0, 4, mark) == 0 ? 4 : 0;
+    }
     const char* mark = width == CharWidth::two_le ? "\xFF\xFE" : "\xFE\xFF";
     return document.compare(0, 2, mark) == 0 ? 2 : 0;
 }
@@ -74,7 +117,7 @@ inline std::size_t mark_length(const std::string& document, CharWidth width) {
 inline bool is_eventless_run(const std::string& document, std::size_t begin, std::size_t end,
                              CharWidth width) {
     if (begin == 0) begin = std::min(end, mark_length(document, width));
-    const std::size_t step = width == CharWidth::one ? 1 : 2;
+    const std::size_t step = span_rebuild_detail::width_bytes(width);
     if (end < begin || (end - begin) % step != 0) return false;
     for (std::size_t at = begin; at < end; at += step) {
         if (!span_rebuild_detail::white_at(document, at, width)) return false;
