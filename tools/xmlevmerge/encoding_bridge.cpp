@@ -168,14 +168,17 @@ private:
 
 constexpr const char* ReferencePlaces::kOthers[];
 
-// The ASCII characters of a UTF-16 document's start (others as '?'), enough
-// to read its declaration.
-std::string utf16_head(std::string_view bytes, bool little_endian) {
+// The ASCII characters of a UTF-16 (`unit` 2) or UTF-32 (`unit` 4)
+// document's start (others as '?'), enough to read its declaration.
+std::string wide_head(std::string_view bytes, std::size_t unit, bool little_endian) {
     std::string ascii;
-    for (std::size_t i = 0; i + 1 < bytes.size() && ascii.size() < 512; i += 2) {
-        unsigned char low = static_cast<unsigned char>(bytes[little_endian ? i : i + 1]);
-        unsigned char high = static_cast<unsigned char>(bytes[little_endian ? i + 1 : i]);
-        ascii.push_back(high == 0 && low < 0x80 ? static_cast<char>(low) : '?');
+    for (std::size_t i = 0; i + unit <= bytes.size() && ascii.size() < 512; i += unit) {
+        unsigned long code = 0;
+        for (std::size_t k = 0; k < unit; ++k) {
+            unsigned char byte = static_cast<unsigned char>(bytes[i + k]);
+            code |= static_cast<unsigned long>(byte) << (8 * (little_endian ? k : unit - 1 - k));
+        }
+        ascii.push_back(code < 0x80 ? static_cast<char>(code) : '?');
     }
     return ascii;
 }
@@ -190,6 +193,22 @@ std::string declared_value(std::string_view bytes, std::size_t from) {
 
 DocumentEncoding document_encoding(std::string_view bytes) {
     DocumentEncoding e;
+    if (starts_with(bytes, std::string_view("\xFF\xFE\0\0", 4)) ||
+        starts_with(bytes, std::string_view("<\0\0\0", 4))) {
+        e.name = "UTF-32LE";
+        if (bytes[0] != '<') e.byte_order_mark = bytes.substr(0, 4);
+        e.ascii_markup = false;
+        e.declared = declared_value(wide_head(bytes.substr(e.byte_order_mark.size()), 4, true), 0);
+        return e;
+    }
+    if (starts_with(bytes, std::string_view("\0\0\xFE\xFF", 4)) ||
+        starts_with(bytes, std::string_view("\0\0\0<", 4))) {
+        e.name = "UTF-32BE";
+        if (bytes[3] != '<') e.byte_order_mark = bytes.substr(0, 4);
+        e.ascii_markup = false;
+        e.declared = declared_value(wide_head(bytes.substr(e.byte_order_mark.size()), 4, false), 0);
+        return e;
+    }
     if (starts_with(bytes, "\xEF\xBB\xBF")) {
         e.byte_order_mark = bytes.substr(0, 3);
     } else if (starts_with(bytes, "\xFF\xFE") ||
@@ -197,14 +216,14 @@ DocumentEncoding document_encoding(std::string_view bytes) {
         e.name = "UTF-16LE";
         if (starts_with(bytes, "\xFF\xFE")) e.byte_order_mark = bytes.substr(0, 2);
         e.ascii_markup = false;
-        e.declared = declared_value(utf16_head(bytes.substr(e.byte_order_mark.size()), true), 0);
+        e.declared = declared_value(wide_head(bytes.substr(e.byte_order_mark.size()), 2, true), 0);
         return e;
     } else if (starts_with(bytes, "\xFE\xFF") ||
                starts_with(bytes, std::string_view("\0<\0?", 4))) {
         e.name = "UTF-16BE";
         if (starts_with(bytes, "\xFE\xFF")) e.byte_order_mark = bytes.substr(0, 2);
         e.ascii_markup = false;
-        e.declared = declared_value(utf16_head(bytes.substr(e.byte_order_mark.size()), false), 0);
+        e.declared = declared_value(wide_head(bytes.substr(e.byte_order_mark.size()), 2, false), 0);
         return e;
     }
     e.declared = declared_value(bytes, e.byte_order_mark.size());
