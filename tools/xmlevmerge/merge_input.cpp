@@ -29,7 +29,8 @@ class InputReader : public XMLParser {
 public:
     InputReader(MergeInput& input, const char* encoding)
         : XMLParser(encoding, 1, 0), m_input(input) {
-        track_positions();
+        // Byte spans only: the merge copies bytes and never asks a line.
+        track_spans();
     }
 
     void handle_start_element(void*, const char*, const char**) override {
