@@ -58,10 +58,11 @@ public:
 
     // The bytes of an interned record; valid while no thread interns.
     EventBytes bytes(EventId id) const;
-    // Asks for where a record lies, then (once that has come) for its first
-    // bytes, soon to be read by bytes(): so that a walk through many records
-    // need not wait for each in turn.
+    // Asks for where a record lies, so that a prefetch() of it soon after
+    // finds that at hand.
     void prefetch_place(EventId id) const;
+    // Asks for a record's first bytes, soon to be read by bytes(): a walk
+    // through many records need not wait for each in turn.
     void prefetch(EventId id) const;
     // Which documents hold the event (kSideOld | kSideNew bits); call after reading.
     std::uint8_t sides(EventId id) const;
