@@ -10,6 +10,8 @@ namespace {
 enum class OptionId {
     keep_whitespace,
     encoding,
+    encoding1,
+    encoding2,
     unified,
     color,
     brief,
@@ -18,6 +20,7 @@ enum class OptionId {
     ignore_attribute_order,
     key,
     minimal,
+    fallback,
     help,
     version
 };
@@ -25,6 +28,8 @@ enum class OptionId {
 const std::vector<OptionSpec> kOptions = {
     {'w', "keep-whitespace", OptionValue::none, int(OptionId::keep_whitespace)},
     {'e', "encoding", OptionValue::required, int(OptionId::encoding)},
+    {'\0', "encoding1", OptionValue::required, int(OptionId::encoding1)},
+    {'\0', "encoding2", OptionValue::required, int(OptionId::encoding2)},
     {'U', "unified", OptionValue::required, int(OptionId::unified)},
     {'\0', "color", OptionValue::optional, int(OptionId::color)},
     {'q', "brief", OptionValue::none, int(OptionId::brief)},
@@ -33,6 +38,7 @@ const std::vector<OptionSpec> kOptions = {
     {'\0', "ignore-attribute-order", OptionValue::none, int(OptionId::ignore_attribute_order)},
     {'\0', "key", OptionValue::required, int(OptionId::key)},
     {'\0', "minimal", OptionValue::none, int(OptionId::minimal)},
+    {'\0', "fallback", OptionValue::required, int(OptionId::fallback)},
     {'h', "help", OptionValue::none, int(OptionId::help)},
     {'\0', "version", OptionValue::none, int(OptionId::version)},
 };
@@ -99,7 +105,13 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
             line.read.keep_whitespace = true;
             break;
         case OptionId::encoding:
-            line.read.encoding = value;
+            line.read.encoding = line.old_encoding = line.new_encoding = value;
+            break;
+        case OptionId::encoding1:
+            line.old_encoding = value;
+            break;
+        case OptionId::encoding2:
+            line.new_encoding = value;
             break;
         case OptionId::unified: {
             long count = parse_count(value);
@@ -141,6 +153,15 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
         case OptionId::minimal:
             line.minimal = true;
             break;
+        case OptionId::fallback:
+            if (std::strcmp(value, "text") == 0) {
+                line.fallback_text = true;
+            } else if (std::strcmp(value, "none") == 0) {
+                line.fallback_text = false;
+            } else {
+                return "invalid argument '" + std::string(value) + "' for --fallback (text, none)";
+            }
+            break;
         case OptionId::help:
             line.action = DiffCommandLine::Action::help;
             break;
@@ -152,38 +173,14 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
     return std::string();
 }
 
-bool is_object_name(const std::string& text) {
-    if (text == ".") return true;
-    if (text.size() < 4) return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
-}
-
-bool is_file_mode(const std::string& text) {
-    if (text == ".") return true;
-    if (text.size() != 6) return false;
-    for (char c : text) {
-        if (c < '0' || c > '7') return false;
-    }
-    return true;
-}
-
-// git runs an external diff with: path old-file old-hex old-mode new-file new-hex new-mode.
-bool looks_like_git(const std::vector<std::string>& operands) {
-    return operands.size() == 7 && is_object_name(operands[2]) && is_file_mode(operands[3]) &&
-           is_object_name(operands[5]) && is_file_mode(operands[6]);
-}
-
 void take_files(DiffCommandLine& line, const std::vector<std::string>& operands) {
-    if (looks_like_git(operands)) {
+    if (read_git_operands(operands, line.git)) {
         line.from_git = true;
-        line.old_file = operands[1];
-        line.new_file = operands[4];
+        line.old_file = line.git.old_side.file;
+        line.new_file = line.git.new_side.file;
         // As git names them; an added or deleted file's missing side is /dev/null.
-        line.old_name = operands[1] == "/dev/null" ? operands[1] : "a/" + operands[0];
-        line.new_name = operands[4] == "/dev/null" ? operands[4] : "b/" + operands[0];
+        line.old_name = line.git.old_side.exists() ? "a/" + line.git.old_side.path : "/dev/null";
+        line.new_name = line.git.new_side.exists() ? "b/" + line.git.new_side.path : "/dev/null";
         return;
     }
     if (operands.size() != 2) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "git_operands.h"
+
 // When to colour the output.
 enum class ColorWhen { automatic, always, never };
 
@@ -33,12 +35,16 @@ struct DiffCommandLine {
     std::vector<PathKey> keys;               // --key, in order
     std::string old_file, new_file;          // the files compared ("-": standard input)
     std::string old_name, new_name;          // how the output names them
+    std::string old_encoding, new_encoding;  // --encoding1, --encoding2: one side's -e
+    bool fallback_text = false;              // --fallback=text: a malformed side as text
     bool from_git = false;                   // called as git's external diff
+    GitFilePair git;                         // from_git: the pair as git gave it
 };
 
 // Reads argv[1..argc-1]. Two operands are FILE1 and FILE2; seven are git's
 // external-diff arguments (path old-file old-hex old-mode new-file new-hex
-// new-mode). --help wins over --version, both over running.
+// new-mode), nine those of a renamed or copied file (new-path and git's
+// header lines follow). --help wins over --version, both over running.
 DiffCommandLine parse_diff_command_line(int argc, const char* const* argv);
 
 // The --help text: usage, options, exit status.

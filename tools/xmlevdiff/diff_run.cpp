@@ -4,6 +4,7 @@
 #include <dvexpxml_tools/event_diff.h>
 #include <dvexpxml_tools/hunks.h>
 #include <dvexpxml_tools/stream_reader.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <new>
@@ -11,6 +12,10 @@
 #include <thread>
 
 #include "diff_writers.h"
+#include "file_bytes.h"
+#include "git_header.h"
+#include "input_identity.h"
+#include "text_fallback.h"
 
 namespace {
 
@@ -18,26 +23,96 @@ const int kExitSame = 0;
 const int kExitDifferent = 1;
 const int kExitTrouble = 2;
 
-// git names a side that does not exist (an added or deleted file) so.
-const char kNoFile[] = "/dev/null";
+// One input: what names it, how it is read, what reading it gave.
+struct Side {
+    const std::string& file;  // the path read ("-": standard input)
+    const std::string& name;  // how messages and the output name it
+    ReadOptions options;      // this side's reading (its own encoding)
+    std::uint8_t bit;         // kSideOld or kSideNew
+    bool absent;              // from git: the side does not exist (added or deleted file)
+    EventStream stream;
+    ReadResult result;
+    std::FILE* spool = nullptr;  // standard input kept for a second reading
 
-// Reads one side; from git, a side that does not exist has no events.
-ReadResult read_side(const DiffCommandLine& line, const std::string& path, EventPool& pool,
-                     std::uint8_t side, EventStream& stream) {
-    if (line.from_git && path == kNoFile) return ReadResult();
-    return read_event_stream(path, line.read, pool, side, stream);
+    Side(const std::string& file_, const std::string& name_, ReadOptions options_,
+         std::uint8_t bit_, bool absent_)
+        : file(file_), name(name_), options(std::move(options_)), bit(bit_), absent(absent_) {}
+    ~Side() {
+        if (spool != nullptr) std::fclose(spool);
+    }
+    Side(const Side&) = delete;
+    Side& operator=(const Side&) = delete;
+};
+
+ReadOptions side_options(const ReadOptions& shared, const std::string& encoding) {
+    ReadOptions options = shared;
+    options.encoding = encoding;
+    return options;
 }
 
-// Reports a side that could not be read; true when it was read.
-bool report(std::FILE* errors, const std::string& name, const ReadResult& result) {
-    switch (result.status) {
+// Standard input can be read once: where its bytes may be needed again (for
+// the text fallback), they are first copied to an unnamed temporary file.
+int spool_standard_input(Side& side) {
+    side.spool = std::tmpfile();
+    if (side.spool == nullptr) return errno;
+    std::string bytes;
+    int error = read_fd_bytes(STDIN_FILENO, bytes);
+    if (error != 0) return error;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), side.spool) != bytes.size() ||
+        std::fflush(side.spool) != 0)
+        return errno;
+    return 0;
+}
+
+void read_side(Side& side, EventPool& pool) {
+    if (side.absent) return;
+    if (side.spool != nullptr) {
+        int fd = fileno(side.spool);
+        ::lseek(fd, 0, SEEK_SET);
+        side.result = read_event_stream_fd(fd, side.options, pool, side.bit, side.stream);
+        return;
+    }
+    side.result = read_event_stream(side.file, side.options, pool, side.bit, side.stream);
+}
+
+// Reads both sides at once: the new one on a thread of its own. Running out
+// of memory there is rethrown here, after the join.
+void read_both(Side& old_side, Side& new_side, EventPool& pool) {
+    bool new_out_of_memory = false;
+    auto read_new = [&] {
+        try {
+            read_side(new_side, pool);
+        } catch (const std::bad_alloc&) {
+            new_out_of_memory = true;
+        }
+    };
+    std::thread new_reader;
+    try {
+        new_reader = std::thread(read_new);
+    } catch (const std::system_error&) {
+        read_new();  // no thread to be had: one after the other
+    }
+    read_side(old_side, pool);
+    if (new_reader.joinable()) new_reader.join();
+    if (new_out_of_memory) throw std::bad_alloc();
+}
+
+bool is(const Side& side, ReadResult::Status status) { return side.result.status == status; }
+
+void report_unreadable(std::FILE* errors, const std::string& name, const std::string& reason) {
+    std::fprintf(errors, "xmlevdiff: %s: %s\n", name.c_str(), reason.c_str());
+}
+
+// Reports a side that could not be read or parsed; true when it was fine.
+bool report(std::FILE* errors, const Side& side) {
+    switch (side.result.status) {
         case ReadResult::Status::ok:
             return true;
         case ReadResult::Status::malformed:
-            std::fprintf(errors, "%s:%s\n", name.c_str(), result.message.c_str());
+            std::fprintf(errors, "%s:%s\n", side.name.c_str(), side.result.message.c_str());
             return false;
         case ReadResult::Status::unreadable:
-            std::fprintf(errors, "xmlevdiff: %s: %s\n", name.c_str(), result.message.c_str());
+            report_unreadable(errors, side.name, side.result.message);
             return false;
     }
     return false;
@@ -48,11 +123,31 @@ bool same_events(const EventStream& a, const EventStream& b) {
                                                                  a.size() * sizeof(EventId)) == 0);
 }
 
-// Prints the differences; returns the exit status.
+bool colored(const DiffCommandLine& line, bool terminal) {
+    return line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
+}
+
+// The names of the "---" and "+++" lines: from git, quoted as git quotes them.
+std::string shown_name(const DiffCommandLine& line, const std::string& name) {
+    return line.from_git ? git_quoted(name) : name;
+}
+
+void write_brief(const DiffCommandLine& line, OutputBuffer& out) {
+    std::string message = "Files " + line.old_name + " and " + line.new_name + " differ\n";
+    out.append(message.data(), message.size());
+}
+
+// Exit status of documents that differ: git takes any status but 0 from an
+// external diff for a failure and stops its whole run.
+int differ_status(const DiffCommandLine& line) {
+    return line.from_git ? kExitSame : kExitDifferent;
+}
+
 void print_differences(const DiffCommandLine& line, const EventPool& pool,
                        const EventStream& old_stream, const EventStream& new_stream,
                        OutputBuffer& out, bool color) {
-    ComparedDocuments docs{old_stream, new_stream, pool, line.old_name, line.new_name};
+    ComparedDocuments docs{old_stream, new_stream, pool, shown_name(line, line.old_name),
+                           shown_name(line, line.new_name)};
     ChangeFlags flags = diff_events(
         old_stream.compared(), old_stream.size(), new_stream.compared(), new_stream.size(),
         [&pool](EventId id) { return pool.sides(id) == (kSideOld | kSideNew); }, line.minimal);
@@ -69,45 +164,120 @@ void print_differences(const DiffCommandLine& line, const EventPool& pool,
     }
 }
 
+// Why a side that could not be parsed is compared by its bytes.
+std::string fallback_reason(const Side& side, const std::string& bytes) {
+    if (has_conflict_markers(bytes)) return "conflict markers";
+    if (looks_binary(bytes)) return "not XML (binary)";
+    return side.result.message;
+}
+
+int side_bytes(const Side& side, std::string& bytes) {
+    if (side.absent) return 0;
+    if (side.spool != nullptr) {
+        int fd = fileno(side.spool);
+        ::lseek(fd, 0, SEEK_SET);
+        return read_fd_bytes(fd, bytes);
+    }
+    return read_file_bytes(side.file, bytes);
+}
+
+// A side is not well-formed: both are compared line by line (or as binary),
+// with a one-line notice for each side that fell back.
+int compare_as_text(const DiffCommandLine& line, const Side& old_side, const Side& new_side,
+                    OutputBuffer& out, std::FILE* errors, bool color) {
+    TextDiffInput input;
+    for (const Side* side : {&old_side, &new_side}) {
+        std::string& bytes = side == &old_side ? input.old_bytes : input.new_bytes;
+        int error = side_bytes(*side, bytes);
+        if (error != 0) {
+            report_unreadable(errors, side->name, std::strerror(error));
+            return kExitTrouble;
+        }
+        if (is(*side, ReadResult::Status::malformed)) {
+            std::fprintf(errors, "xmlevdiff: %s: %s; compared as text\n", side->name.c_str(),
+                         fallback_reason(*side, bytes).c_str());
+        }
+    }
+    bool differ = input.old_bytes != input.new_bytes;
+    if (line.brief || line.jsonl) {
+        if (differ && line.brief) write_brief(line, out);
+        return differ ? differ_status(line) : kExitSame;
+    }
+    if (line.from_git && (differ || has_git_metadata(line.git)))
+        write_git_header(out, line.git, color);
+    input.old_name = shown_name(line, line.old_name);
+    input.new_name = shown_name(line, line.new_name);
+    input.context = line.context;
+    input.color = color;
+    input.minimal = line.minimal;
+    write_text_diff(out, input);
+    return differ ? differ_status(line) : kExitSame;
+}
+
+// FILE1 and FILE2 name one file: it is read once, and equal to itself.
+int compare_with_itself(Side& side, EventPool& pool, std::FILE* errors) {
+    read_side(side, pool);
+    return report(errors, side) ? kExitSame : kExitTrouble;
+}
+
 }  // namespace
 
 int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* errors,
                    bool terminal) {
     EventPool pool;
-    EventStream old_stream, new_stream;
-    ReadResult new_result;
-    // The documents are independent: the new one is read on a thread of its
-    // own. Running out of memory there is reported here, after the join.
-    bool new_out_of_memory = false;
-    auto read_new = [&] {
-        try {
-            new_result = read_side(line, line.new_file, pool, kSideNew, new_stream);
-        } catch (const std::bad_alloc&) {
-            new_out_of_memory = true;
-        }
-    };
-    std::thread new_reader;
-    try {
-        new_reader = std::thread(read_new);
-    } catch (const std::system_error&) {
-        read_new();  // no thread to be had: one after the other
-    }
-    ReadResult old_result = read_side(line, line.old_file, pool, kSideOld, old_stream);
-    if (new_reader.joinable()) new_reader.join();
-    if (new_out_of_memory) throw std::bad_alloc();
-    bool old_read = report(errors, line.old_name, old_result);
-    bool new_read = report(errors, line.new_name, new_result);
-    if (!old_read || !new_read) return kExitTrouble;
+    Side old_side(line.old_file, line.old_name, side_options(line.read, line.old_encoding),
+                  kSideOld, line.from_git && !line.git.old_side.exists());
+    Side new_side(line.new_file, line.new_name, side_options(line.read, line.new_encoding),
+                  kSideNew, line.from_git && !line.git.new_side.exists());
+    bool color = colored(line, terminal);
 
-    if (same_events(old_stream, new_stream)) return kExitSame;
-    if (line.brief) {
-        std::string message = "Files " + line.old_name + " and " + line.new_name + " differ\n";
-        out.append(message.data(), message.size());
-    } else {
-        bool color =
-            line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
-        print_differences(line, pool, old_stream, new_stream, out, color);
+    if (!line.from_git) {
+        switch (input_identity(line.old_file, line.new_file)) {
+            case InputIdentity::distinct:
+                break;
+            case InputIdentity::same_file:
+                if (line.old_encoding == line.new_encoding)
+                    return compare_with_itself(old_side, pool, errors);
+                break;
+            case InputIdentity::same_stream:
+                std::fprintf(errors,
+                             "xmlevdiff: %s and %s are one pipe or terminal, which can be read "
+                             "only once\n",
+                             line.old_name.c_str(), line.new_name.c_str());
+                return kExitTrouble;
+        }
     }
-    // git takes any status but 0 from an external diff for a failure.
-    return line.from_git ? kExitSame : kExitDifferent;
+    bool may_fall_back = line.from_git || line.fallback_text;
+    for (Side* side : {&old_side, &new_side}) {
+        if (may_fall_back && side->file == "-") {
+            int error = spool_standard_input(*side);
+            if (error != 0) {
+                report_unreadable(errors, side->name, std::strerror(error));
+                return kExitTrouble;
+            }
+        }
+    }
+
+    read_both(old_side, new_side, pool);
+    if (is(old_side, ReadResult::Status::unreadable) ||
+        is(new_side, ReadResult::Status::unreadable) || !may_fall_back) {
+        bool old_read = report(errors, old_side);
+        bool new_read = report(errors, new_side);
+        if (!old_read || !new_read) return kExitTrouble;
+    }
+    if (is(old_side, ReadResult::Status::malformed) || is(new_side, ReadResult::Status::malformed))
+        return compare_as_text(line, old_side, new_side, out, errors, color);
+
+    if (same_events(old_side.stream, new_side.stream)) {
+        if (line.from_git && !line.brief && !line.jsonl && has_git_metadata(line.git))
+            write_git_header(out, line.git, color);
+        return kExitSame;
+    }
+    if (line.brief) {
+        write_brief(line, out);
+    } else {
+        if (line.from_git && !line.jsonl) write_git_header(out, line.git, color);
+        print_differences(line, pool, old_side.stream, new_side.stream, out, color);
+    }
+    return differ_status(line);
 }

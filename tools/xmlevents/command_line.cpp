@@ -7,7 +7,16 @@
 
 namespace {
 
-enum class OptionId { keep_whitespace, encoding, chunk_size, format, positions, help, version };
+enum class OptionId {
+    keep_whitespace,
+    encoding,
+    chunk_size,
+    format,
+    positions,
+    fallback,
+    help,
+    version
+};
 
 const std::vector<OptionSpec> kOptions = {
     {'w', "keep-whitespace", OptionValue::none, int(OptionId::keep_whitespace)},
@@ -15,6 +24,7 @@ const std::vector<OptionSpec> kOptions = {
     {'c', "chunk-size", OptionValue::required, int(OptionId::chunk_size)},
     {'\0', "format", OptionValue::required, int(OptionId::format)},
     {'\0', "positions", OptionValue::none, int(OptionId::positions)},
+    {'\0', "fallback", OptionValue::required, int(OptionId::fallback)},
     {'h', "help", OptionValue::none, int(OptionId::help)},
     {'\0', "version", OptionValue::none, int(OptionId::version)},
 };
@@ -60,6 +70,15 @@ std::string apply(CommandLine& line, OptionId id, const char* value) {
         case OptionId::positions:
             line.writer.positions = true;
             break;
+        case OptionId::fallback:
+            if (std::strcmp(value, "text") == 0) {
+                line.fallback_text = true;
+            } else if (std::strcmp(value, "none") == 0) {
+                line.fallback_text = false;
+            } else {
+                return "invalid argument '" + std::string(value) + "' for --fallback (text, none)";
+            }
+            break;
         case OptionId::help:
             line.action = CommandLine::Action::help;
             break;
@@ -102,11 +121,14 @@ const char* help_text() {
            "  -c, --chunk-size=N     feed the parser pieces of N bytes (default 65536)\n"
            "      --format=FORMAT    write events as 'text' (default) or 'jsonl'\n"
            "      --positions        start each event with the LINE:COLUMN where it began\n"
+           "      --fallback=text    print a file that is not well-formed as it is, with\n"
+           "                         a notice, instead of its events up to the error\n"
+           "                         (for git's textconv); the exit status stays 0\n"
            "  -h, --help             print this help and exit\n"
            "      --version          print the version line and exit\n"
            "\n"
            "Exit status:\n"
            "  0  every document is well-formed\n"
-           "  1  at least one document is malformed\n"
+           "  1  at least one document is malformed (and not printed as text)\n"
            "  2  bad usage, or a file could not be read\n";
 }

@@ -28,6 +28,7 @@ struct CommandLine {
     std::optional<std::string> encoding;         // -e NAME; none: detect
     std::size_t chunk_size = kDefaultChunkSize;  // -c N
     EventWriterOptions writer;                   // --format, --positions
+    bool fallback_text = false;                  // --fallback=text: a malformed file as it is
     std::vector<std::string> files;              // in order; empty: standard input
 };
 

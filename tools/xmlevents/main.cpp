@@ -13,6 +13,7 @@
 
 #include "command_line.h"
 #include "event_writer.h"
+#include "whole_document.h"
 
 namespace {
 
@@ -76,15 +77,47 @@ int print_document(const Run& run, const std::string& name, int fd) {
     return kExitTrouble;
 }
 
+// --fallback=text: the document is read whole and its events are held back
+// until it proves well-formed; otherwise its bytes are printed as they are,
+// so that git's textconv never fails on a file that is not XML.
+int print_document_or_bytes(const Run& run, const std::string& name, int fd) {
+    std::string bytes;
+    int error = read_whole(fd, bytes);
+    if (error != 0) {
+        report_unreadable(run.out, name, error);
+        return kExitTrouble;
+    }
+    std::string events;
+    StringSink sink(events);
+    bool well_formed;
+    {
+        OutputBuffer held(sink);
+        const char* encoding = run.line.encoding ? run.line.encoding->c_str() : nullptr;
+        EventWriter writer(held, run.line.writer, encoding, run.line.keep_whitespace ? 1 : 0);
+        well_formed = parse_in_pieces(writer, bytes, run.line.chunk_size);
+        if (!well_formed) {
+            const char* message = writer.error_string(writer.get_error_code());
+            run.out.flush();
+            std::fprintf(stderr, "xmlevents: %s:%d:%d: %s; printed as it is\n", name.c_str(),
+                         writer.get_current_line_number(), writer.get_current_column_number(),
+                         message ? message : "parse error");
+        }
+    }
+    const std::string& shown = well_formed ? events : bytes;
+    run.out.append(shown.data(), shown.size());
+    return kExitWellFormed;
+}
+
 // Opens and parses one FILE ("-": standard input); returns its exit status.
 int print_file(const Run& run, const std::string& name) {
-    if (name == kStandardInput) return print_document(run, name, STDIN_FILENO);
+    auto print = run.line.fallback_text ? print_document_or_bytes : print_document;
+    if (name == kStandardInput) return print(run, name, STDIN_FILENO);
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         report_unreadable(run.out, name, errno);
         return kExitTrouble;
     }
-    int status = print_document(run, name, fd);
+    int status = print(run, name, fd);
     ::close(fd);
     return status;
 }

@@ -133,15 +133,19 @@ ReadResult unreadable(int error_number) {
 
 ReadResult read_event_stream(const std::string& path, const ReadOptions& options, EventPool& pool,
                              std::uint8_t side, EventStream& stream) {
-    int fd = STDIN_FILENO;
-    if (path != "-") {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return unreadable(errno);
-    }
+    if (path == "-") return read_event_stream_fd(STDIN_FILENO, options, pool, side, stream);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return unreadable(errno);
+    ReadResult result = read_event_stream_fd(fd, options, pool, side, stream);
+    ::close(fd);
+    return result;
+}
+
+ReadResult read_event_stream_fd(int fd, const ReadOptions& options, EventPool& pool,
+                                std::uint8_t side, EventStream& stream) {
     StreamBuilder builder(options, pool, side, stream);
     DocumentFeeder feeder(kPieceSize, "xmlevdiff");
     FeedResult fed = feeder.feed(fd, builder);
-    if (fd != STDIN_FILENO) ::close(fd);
 
     ReadResult result;
     switch (fed.status) {

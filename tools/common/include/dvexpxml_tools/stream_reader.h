@@ -39,4 +39,8 @@ struct ReadResult {
 ReadResult read_event_stream(const std::string& path, const ReadOptions& options, EventPool& pool,
                              std::uint8_t side, EventStream& stream);
 
+// The same from the open descriptor `fd`, read to its end and left open.
+ReadResult read_event_stream_fd(int fd, const ReadOptions& options, EventPool& pool,
+                                std::uint8_t side, EventStream& stream);
+
 #endif  // DVEXPXML_TOOLS_STREAM_READER_H
