@@ -196,6 +196,15 @@ void take_files(DiffCommandLine& line, const std::vector<std::string>& operands)
     line.new_file = line.new_name = operands[1];
 }
 
+// Nothing that can change a document's content is ignored unless asked:
+// by default only indentation is; -w compares every byte of text;
+// --ignore=whitespace also collapses runs of whitespace inside text.
+WhitespaceRule whitespace_rule(const ReadOptions& read) {
+    if ((read.ignored & kIgnoreWhitespace) != 0) return WhitespaceRule::collapsed;
+    if (read.keep_whitespace) return WhitespaceRule::parsed;
+    return WhitespaceRule::content;
+}
+
 }  // namespace
 
 DiffCommandLine parse_diff_command_line(int argc, const char* const* argv) {
@@ -209,6 +218,7 @@ DiffCommandLine parse_diff_command_line(int argc, const char* const* argv) {
         operands);
     if (line.error.empty() && line.action == DiffCommandLine::Action::run)
         take_files(line, operands);
+    line.read.whitespace = whitespace_rule(line.read);
     if (!line.error.empty()) line.action = DiffCommandLine::Action::usage_error;
     return line;
 }

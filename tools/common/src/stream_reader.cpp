@@ -2,6 +2,7 @@
 #include <dvexpxml_tools/document_feed.h>
 #include <dvexpxml_tools/recent_events.h>
 #include <dvexpxml_tools/stream_reader.h>
+#include <dvexpxml_tools/whitespace_scopes.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,7 +23,9 @@ public:
     StreamBuilder(const ReadOptions& options, EventPool& pool, std::uint8_t side,
                   EventStream& stream)
         : XMLParser(options.encoding.empty() ? nullptr : options.encoding.c_str(),
-                    options.keep_whitespace ? 1 : 0, 0),
+                    options.keep_whitespace || options.whitespace != WhitespaceRule::parsed ? 1
+                                                                                            : 0,
+                    0),
           m_options(options),
           m_recent(pool, side),
           m_stream(stream) {
@@ -30,6 +33,7 @@ public:
     }
 
     void handle_start_element(void*, const char* name, const char** attribs) override {
+        m_scopes.enter(attribs);
         begin(EventKind::start);
         field(name);
         for (const char** a = attribs; *a != nullptr; ++a) field(*a);
@@ -40,15 +44,30 @@ public:
         }
     }
     void handle_end_element(void*, const char* name) override {
+        m_scopes.leave();
         begin(EventKind::end);
         field(name);
         add();
     }
     void handle_character_data(void*, const char* text) override {
-        if ((m_options.ignored & kIgnoreWhitespace) != 0 && all_whitespace(text)) return;
+        bool blank = is_blank_text(text);
+        if (blank && (m_options.ignored & kIgnoreWhitespace) != 0) return;
+        switch (m_options.whitespace) {
+            case WhitespaceRule::parsed:
+                break;
+            case WhitespaceRule::content:
+                if (!blank) m_scopes.note_text();
+                if (blank && !m_scopes.blank_is_content()) return;
+                break;
+            case WhitespaceRule::collapsed:
+                if (blank) return;
+                collapsed_text_event(text);
+                return;
+        }
         text_event(EventKind::character_data, text);
     }
     void handle_cdata_section(void*, const char* text) override {
+        m_scopes.note_text();
         text_event(EventKind::cdata, text);
     }
     void handle_doctype(void*, const char* text) override {
@@ -72,13 +91,6 @@ public:
     }
 
 private:
-    static bool all_whitespace(const char* text) {
-        for (const char* p = text; *p != '\0'; ++p) {
-            if (!is_whitespace(*p)) return false;
-        }
-        return true;
-    }
-
     void begin(EventKind kind) {
         m_record.clear();
         m_record.push_back(static_cast<char>(kind));
@@ -88,6 +100,19 @@ private:
         begin(kind);
         field(text);
         add();
+    }
+    // Shown as written, compared with its whitespace collapsed.
+    void collapsed_text_event(const char* text) {
+        text_event_record(EventKind::character_data, text);
+        EventId shown = m_recent.intern(m_record.data(), m_record.size());
+        std::string compared = collapsed_text(text);
+        text_event_record(EventKind::character_data, compared.c_str());
+        EventId id = m_recent.intern(m_record.data(), m_record.size());
+        m_stream.append(id, shown, event_line(), event_column());
+    }
+    void text_event_record(EventKind kind, const char* text) {
+        begin(kind);
+        field(text);
     }
     void add() {
         EventId id = m_recent.intern(m_record.data(), m_record.size());
@@ -118,6 +143,7 @@ private:
     const ReadOptions& m_options;
     RecentEvents m_recent;
     EventStream& m_stream;
+    WhitespaceScopes m_scopes;
     std::string m_record;  // the record being built, reused for every event
     std::vector<std::pair<const char*, const char*>> m_pairs;
 };
