@@ -164,11 +164,11 @@ void print_differences(const DiffCommandLine& line, const EventPool& pool,
     }
 }
 
-// Why a side that could not be parsed is compared by its bytes.
-std::string fallback_reason(const Side& side, const std::string& bytes) {
-    if (has_conflict_markers(bytes)) return "conflict markers";
-    if (looks_binary(bytes)) return "not XML (binary)";
-    return side.result.message;
+// Why a side that could not be parsed is compared by its bytes, and how.
+std::string fallback_notice(const Side& side, const std::string& bytes) {
+    if (has_conflict_markers(bytes)) return "conflict markers; compared as text";
+    if (looks_binary(bytes)) return "not XML; compared as binary";
+    return side.result.message + "; compared as text";
 }
 
 int side_bytes(const Side& side, std::string& bytes) {
@@ -194,8 +194,8 @@ int compare_as_text(const DiffCommandLine& line, const Side& old_side, const Sid
             return kExitTrouble;
         }
         if (is(*side, ReadResult::Status::malformed)) {
-            std::fprintf(errors, "xmlevdiff: %s: %s; compared as text\n", side->name.c_str(),
-                         fallback_reason(*side, bytes).c_str());
+            std::fprintf(errors, "xmlevdiff: %s: %s\n", side->name.c_str(),
+                         fallback_notice(*side, bytes).c_str());
         }
     }
     bool differ = input.old_bytes != input.new_bytes;
