@@ -129,7 +129,7 @@ bool colored(const DiffCommandLine& line, bool terminal) {
 
 // The names of the "---" and "+++" lines: from git, quoted as git quotes them.
 std::string shown_name(const DiffCommandLine& line, const std::string& name) {
-    return line.from_git ? git_quoted(name) : name;
+    return line.from_git ? git_file_line_name(name) : name;
 }
 
 void write_brief(const DiffCommandLine& line, OutputBuffer& out) {
@@ -207,6 +207,8 @@ int compare_as_text(const DiffCommandLine& line, const Side& old_side, const Sid
         write_git_header(out, line.git, color);
     input.old_name = shown_name(line, line.old_name);
     input.new_name = shown_name(line, line.new_name);
+    input.old_binary_name = line.from_git ? git_quoted(line.old_name) : line.old_name;
+    input.new_binary_name = line.from_git ? git_quoted(line.new_name) : line.new_name;
     input.context = line.context;
     input.color = color;
     input.minimal = line.minimal;

@@ -91,6 +91,12 @@ std::string git_quoted(const std::string& name) {
     return out + "\"";
 }
 
+std::string git_file_line_name(const std::string& name) {
+    std::string quoted = git_quoted(name);
+    if (name.find(' ') != std::string::npos) quoted += '\t';
+    return quoted;
+}
+
 bool has_git_metadata(const GitFilePair& pair) {
     return !pair.header.empty() || !pair.old_side.exists() || !pair.new_side.exists() ||
            pair.old_side.mode != pair.new_side.mode;

@@ -21,6 +21,11 @@
 // a byte above 0x7F (git's default core.quotePath).
 std::string git_quoted(const std::string& name);
 
+// `name` as git writes it in a "---" or "+++" line: quoted, and followed by
+// a tab when it holds a space (so that the line's end is not taken for part
+// of the name).
+std::string git_file_line_name(const std::string& name);
+
 // Whether git would show this pair even with equal contents: it was added,
 // deleted, renamed, copied or its mode changed.
 bool has_git_metadata(const GitFilePair& pair);

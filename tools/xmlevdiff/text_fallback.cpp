@@ -126,7 +126,8 @@ private:
 };
 
 bool write_binary_notice(OutputBuffer& out, const TextDiffInput& input) {
-    std::string text = "Binary files " + input.old_name + " and " + input.new_name + " differ\n";
+    std::string text =
+        "Binary files " + input.old_binary_name + " and " + input.new_binary_name + " differ\n";
     out.append(text.data(), text.size());
     return true;
 }

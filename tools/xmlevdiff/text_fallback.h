@@ -20,6 +20,8 @@ bool has_conflict_markers(const std::string& bytes);
 // What the line diff compares and how it is written.
 struct TextDiffInput {
     std::string old_name, new_name;    // as the "---" and "+++" lines name them
+    std::string old_binary_name;       // FILE1 as "Binary files A and B differ" names it
+    std::string new_binary_name;       // the same for FILE2
     std::string old_bytes, new_bytes;  // the two contents
     std::size_t context = 3;           // lines of context around each change
     bool color = false;                // terminal colours as git's
