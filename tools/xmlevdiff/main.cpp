@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "diff_command_line.h"
 #include "diff_run.h"
+#include "git_pager.h"
 
 namespace {
 
@@ -25,7 +27,8 @@ int stdout_status() {
 int compare(const DiffCommandLine& line) {
     FileSink sink(stdout);
     OutputBuffer out(sink);
-    int status = run_comparison(line, out, stderr, ::isatty(STDOUT_FILENO) == 1);
+    bool terminal = ::isatty(STDOUT_FILENO) == 1 || git_pager_in_use(std::getenv("GIT_PAGER_IN_USE"));
+    int status = run_comparison(line, out, stderr, terminal);
     out.flush();
     if (out.error() != 0) {
         std::fprintf(stderr, "xmlevdiff: standard output: %s\n", std::strerror(out.error()));
