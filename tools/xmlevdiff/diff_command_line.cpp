@@ -18,6 +18,7 @@ enum class OptionId {
     format,
     ignore,
     ignore_attribute_order,
+    namespaces,
     key,
     minimal,
     fallback,
@@ -36,6 +37,7 @@ const std::vector<OptionSpec> kOptions = {
     {'\0', "format", OptionValue::required, int(OptionId::format)},
     {'\0', "ignore", OptionValue::required, int(OptionId::ignore)},
     {'\0', "ignore-attribute-order", OptionValue::none, int(OptionId::ignore_attribute_order)},
+    {'\0', "namespaces", OptionValue::none, int(OptionId::namespaces)},
     {'\0', "key", OptionValue::required, int(OptionId::key)},
     {'\0', "minimal", OptionValue::none, int(OptionId::minimal)},
     {'\0', "fallback", OptionValue::required, int(OptionId::fallback)},
@@ -147,6 +149,9 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
             return apply_ignore(line, value);
         case OptionId::ignore_attribute_order:
             line.read.ignore_attribute_order = true;
+            break;
+        case OptionId::namespaces:
+            line.read.namespaces = true;
             break;
         case OptionId::key:
             return apply_key(line, value);

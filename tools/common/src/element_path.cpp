@@ -37,7 +37,7 @@ std::string ElementPath::step_of(EventId start, std::size_t ordinal) {
 
 void ElementPath::advance(std::size_t index) {
     for (; m_next < index; ++m_next) {
-        EventId id = m_stream.compared()[m_next];
+        EventId id = m_stream.shown(m_next);
         EventKind kind = kind_of(id);
         if (kind == EventKind::end) {
             if (m_depth > 1) --m_depth;
@@ -57,8 +57,8 @@ std::string ElementPath::path_at(std::size_t index) {
     std::string path;
     for (std::size_t i = 1; i < m_depth; ++i)
         path += "/" + step_of(m_levels[i].start, m_levels[i].ordinal);
-    if (index < m_stream.size() && kind_of(m_stream.compared()[index]) == EventKind::start) {
-        EventId start = m_stream.compared()[index];
+    if (index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start) {
+        EventId start = m_stream.shown(index);
         path += "/" + step_of(start, count_child(name_of(start), false));
     }
     return path.empty() ? "/" : path;

@@ -18,12 +18,14 @@ void EventStream::append(EventId compared, EventId shown, long line, long column
         m_checkpoints.push_back(static_cast<std::uint32_t>(m_last_line));
     }
     m_compared.push_back(compared);
-    if (shown != compared && m_shown.empty()) {
-        // The first event shown otherwise: from here on both ids are kept.
+    if (shown != compared && !m_shown_apart) {
+        // The first event shown otherwise (perhaps the very first event):
+        // from here on both ids are kept.
+        m_shown_apart = true;
         EventId* copy = m_shown.extend(index);
         std::copy(m_compared.data(), m_compared.data() + index, copy);
     }
-    if (!m_shown.empty()) m_shown.push_back(shown);
+    if (m_shown_apart) m_shown.push_back(shown);
 
     long advance = line - m_last_line;
     if (advance >= 0 && advance < kMaxAdvance && column >= 0 &&

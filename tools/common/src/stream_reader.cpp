@@ -1,5 +1,6 @@
 #include <dvexpxml/xml_parser.h>
 #include <dvexpxml_tools/document_feed.h>
+#include <dvexpxml_tools/namespace_scopes.h>
 #include <dvexpxml_tools/recent_events.h>
 #include <dvexpxml_tools/stream_reader.h>
 #include <dvexpxml_tools/whitespace_scopes.h>
@@ -34,11 +35,14 @@ public:
 
     void handle_start_element(void*, const char* name, const char** attribs) override {
         m_scopes.enter(attribs);
+        if (m_options.namespaces) m_namespaces.enter(attribs);
         begin(EventKind::start);
         field(name);
         for (const char** a = attribs; *a != nullptr; ++a) field(*a);
-        if (m_options.ignore_attribute_order && attribs[0] != nullptr && attribs[2] != nullptr) {
-            add_with_sorted_attributes(name, attribs);
+        bool reordered =
+            m_options.ignore_attribute_order && attribs[0] != nullptr && attribs[2] != nullptr;
+        if (reordered || m_options.namespaces) {
+            add_compared_start(name, attribs, reordered);
         } else {
             add();
         }
@@ -47,7 +51,15 @@ public:
         m_scopes.leave();
         begin(EventKind::end);
         field(name);
-        add();
+        if (m_options.namespaces) {
+            EventId shown = m_recent.intern(m_record.data(), m_record.size());
+            begin(EventKind::end);
+            field(m_namespaces.element_name(name).c_str());
+            m_namespaces.leave();
+            add_shown_as(shown);
+        } else {
+            add();
+        }
     }
     void handle_character_data(void*, const char* text) override {
         bool blank = is_blank_text(text);
@@ -119,25 +131,31 @@ private:
         m_stream.append(id, id, event_line(), event_column());
     }
 
-    // The record as written is shown; the one compared lists the attributes
-    // by name (names are unique within a tag, so the order is total).
-    void add_with_sorted_attributes(const char* name, const char** attribs) {
-        EventId shown = m_recent.intern(m_record.data(), m_record.size());
-        m_pairs.clear();
-        for (const char** a = attribs; *a != nullptr; a += 2) m_pairs.emplace_back(a[0], a[1]);
-        std::sort(m_pairs.begin(), m_pairs.end(),
-                  [](const std::pair<const char*, const char*>& x,
-                     const std::pair<const char*, const char*>& y) {
-                      return std::strcmp(x.first, y.first) < 0;
-                  });
-        begin(EventKind::start);
-        field(name);
-        for (const auto& pair : m_pairs) {
-            field(pair.first);
-            field(pair.second);
-        }
+    // Appends the record just built as compared, shown as `shown`.
+    void add_shown_as(EventId shown) {
         EventId compared = m_recent.intern(m_record.data(), m_record.size());
         m_stream.append(compared, shown, event_line(), event_column());
+    }
+
+    // The record as written is shown; the one compared has the names
+    // expanded (--namespaces) and, when `reordered`, lists the attributes by
+    // name (names are unique within a tag, expanded ones with their values).
+    void add_compared_start(const char* name, const char** attribs, bool reordered) {
+        EventId shown = m_recent.intern(m_record.data(), m_record.size());
+        m_pairs.clear();
+        for (const char** a = attribs; *a != nullptr; a += 2) {
+            std::string attribute =
+                m_options.namespaces ? m_namespaces.attribute_name(a[0]) : std::string(a[0]);
+            m_pairs.emplace_back(std::move(attribute), a[1]);
+        }
+        if (reordered) std::sort(m_pairs.begin(), m_pairs.end());
+        begin(EventKind::start);
+        field(m_options.namespaces ? m_namespaces.element_name(name).c_str() : name);
+        for (const auto& pair : m_pairs) {
+            field(pair.first.c_str());
+            field(pair.second.c_str());
+        }
+        add_shown_as(shown);
     }
 
     const ReadOptions& m_options;
@@ -145,7 +163,8 @@ private:
     EventStream& m_stream;
     WhitespaceScopes m_scopes;
     std::string m_record;  // the record being built, reused for every event
-    std::vector<std::pair<const char*, const char*>> m_pairs;
+    NamespaceScopes m_namespaces;  // --namespaces only
+    std::vector<std::pair<std::string, std::string>> m_pairs;
 };
 
 ReadResult unreadable(int error_number) {

@@ -33,7 +33,7 @@ public:
     // The ids compared, one per event.
     const EventId* compared() const { return m_compared.data(); }
     // The id of the event as written.
-    EventId shown(std::size_t i) const { return m_shown.empty() ? m_compared[i] : m_shown[i]; }
+    EventId shown(std::size_t i) const { return m_shown_apart ? m_shown[i] : m_compared[i]; }
     // Where event `i` began (`i` below size()).
     StreamPosition position(std::size_t i) const;
 
@@ -46,6 +46,7 @@ private:
 
     PodArray<EventId> m_compared;
     PodArray<EventId> m_shown;              // empty while every event is shown as compared
+    bool m_shown_apart = false;             // whether m_shown is kept (some event differs)
     PodArray<std::uint32_t> m_packed;       // lines advanced << 21 | column, or kUnpacked
     PodArray<std::uint32_t> m_checkpoints;  // line of the event before each block of 1024
     std::vector<Unpacked> m_unpacked;       // events whose position did not pack, in order

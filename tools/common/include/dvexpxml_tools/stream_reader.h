@@ -34,6 +34,7 @@ struct ReadOptions {
     std::string encoding;                 // -e NAME; empty: detect
     unsigned ignored = 0;                 // IgnoredKind bits
     bool ignore_attribute_order = false;  // attributes compared as a set
+    bool namespaces = false;              // names compared by namespace URI and local name
 };
 
 // How reading one document ended.
