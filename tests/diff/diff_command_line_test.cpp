@@ -24,7 +24,9 @@ TEST(DiffCommandLine, DefaultsForTwoFiles) {
     EXPECT_EQ(line.color, ColorWhen::automatic);
     EXPECT_FALSE(line.brief || line.jsonl || line.minimal || line.from_git);
     EXPECT_FALSE(line.read.keep_whitespace || line.read.ignore_attribute_order);
+    EXPECT_FALSE(line.read.namespaces || line.fallback_text);
     EXPECT_EQ(line.read.ignored, 0u);
+    EXPECT_EQ(line.read.whitespace, WhitespaceRule::content);
 }
 
 TEST(DiffCommandLine, EveryOption) {
@@ -42,6 +44,19 @@ TEST(DiffCommandLine, EveryOption) {
     EXPECT_EQ(line.keys[1].element, "item");
     EXPECT_EQ(line.keys[1].attribute, "n");
     EXPECT_EQ(line.new_file, "-");
+    EXPECT_EQ(line.old_encoding, "UTF-16");
+    EXPECT_EQ(line.new_encoding, "UTF-16");
+    EXPECT_EQ(line.read.whitespace, WhitespaceRule::collapsed);
+}
+
+TEST(DiffCommandLine, OptionsOfOneSideAndTheFallback) {
+    DiffCommandLine line = parse({"--encoding1=ISO-8859-1", "-e", "UTF-8", "--encoding2",
+                                  "windows-1252", "--namespaces", "--fallback=text", "a", "b"});
+    EXPECT_EQ(line.old_encoding, "UTF-8");
+    EXPECT_EQ(line.new_encoding, "windows-1252");
+    EXPECT_TRUE(line.read.namespaces && line.fallback_text);
+    EXPECT_FALSE(parse({"--fallback=text", "--fallback=none", "a", "b"}).fallback_text);
+    EXPECT_EQ(parse({"-w", "a", "b"}).read.whitespace, WhitespaceRule::parsed);
 }
 
 TEST(DiffCommandLine, ColorAloneMeansAuto) {
@@ -60,6 +75,17 @@ TEST(DiffCommandLine, GitsSevenArgumentsNameTheFilesByThePath) {
     DiffCommandLine deleted =
         parse({"doc.xml", "/tmp/old", "0123abcd", "100644", "/dev/null", ".", "."});
     EXPECT_EQ(deleted.new_name, "/dev/null");
+}
+
+TEST(DiffCommandLine, GitsNineArgumentsNameARenamedFileByBothPaths) {
+    DiffCommandLine line =
+        parse({"old.xml", "/tmp/old", "0123abcd", "100644", "new.xml", "4567ef01", "100644",
+               "new.xml", "similarity index 90%\nrename from old.xml\nrename to new.xml\n"});
+    EXPECT_TRUE(line.from_git);
+    EXPECT_EQ(line.old_name, "a/old.xml");
+    EXPECT_EQ(line.new_name, "b/new.xml");
+    EXPECT_EQ(line.new_file, "new.xml");
+    EXPECT_EQ(line.git.header, "similarity index 90%\nrename from old.xml\nrename to new.xml\n");
 }
 
 TEST(DiffCommandLine, SevenOtherOperandsAreTooMany) {
@@ -90,6 +116,9 @@ const UsageCase kUsageErrors[] = {
      "invalid kind 'cdata' for --ignore (comment, pi, doctype, xmldecl, whitespace)"},
     {"KeyWithoutAttribute", {"--key=book", "a", "b"}, "invalid key 'book' (ELEMENT@ATTRIBUTE)"},
     {"KeyWithoutElement", {"--key=@id", "a", "b"}, "invalid key '@id' (ELEMENT@ATTRIBUTE)"},
+    {"FallbackUnknown",
+     {"--fallback=xml", "a", "b"},
+     "invalid argument 'xml' for --fallback (text, none)"},
     {"UnknownOption", {"--side-by-side", "a", "b"}, "unknown option '--side-by-side'"},
     {"MissingValue", {"a", "b", "-U"}, "option '-U' needs a value"},
 };
