@@ -1,9 +1,10 @@
 // parse_diff_command_line: the options, the operands (two files, or git's
-// seven arguments), and the usage errors.
+// seven, nine or one arguments), and the usage errors.
 #include "diff_command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,15 @@ TEST(DiffCommandLine, GitsNineArgumentsNameARenamedFileByBothPaths) {
     EXPECT_EQ(line.new_name, "b/new.xml");
     EXPECT_EQ(line.new_file, "new.xml");
     EXPECT_EQ(line.git.header, "similarity index 90%\nrename from old.xml\nrename to new.xml\n");
+}
+
+TEST(DiffCommandLine, GitsPathAloneIsAnUnmergedPath) {
+    EXPECT_EQ(parse({"doc.xml"}).action, DiffCommandLine::Action::usage_error);
+    ::setenv("GIT_DIFF_PATH_COUNTER", "1", 1);
+    DiffCommandLine line = parse({"doc.xml"});
+    ::unsetenv("GIT_DIFF_PATH_COUNTER");
+    EXPECT_EQ(line.action, DiffCommandLine::Action::unmerged);
+    EXPECT_EQ(line.git.old_side.path, "doc.xml");
 }
 
 TEST(DiffCommandLine, SevenOtherOperandsAreTooMany) {

@@ -3,11 +3,13 @@
 # diff.<driver>.textconv. The changes hold a modified file, an added one, a
 # renamed and changed one (git's nine-argument form) and one left with a
 # merge's conflict markers: git must show every file and end with status 0.
-# `git log -p --ext-diff` and `git show --ext-diff` take the command route too.
+# `git log -p --ext-diff` and `git show --ext-diff` take the command route too,
+# and so does a real merge conflict (`git diff --cached`, `git diff HEAD`).
 #
 #   cmake -DGIT=<git or GIT_PROGRAM-NOTFOUND> -DXMLEVDIFF=<xmlevdiff>
 #         -DXMLEVENTS=<xmlevents> -DWORK=<scratch dir>
-#         -DEXPECTED=<dir with command.out, command.err, textconv.out, log.out>
+#         -DEXPECTED=<dir with command.out, command.err, log.out, textconv.out,
+#                     unmerged.out, conflict.out>
 #         -P git_diff_check.cmake
 if(NOT GIT OR NOT EXISTS "${GIT}")
   message("git is not installed: skipped")
@@ -86,3 +88,23 @@ git(config --unset diff.xmlev.command)
 git(config diff.xmlev.textconv "${XMLEVENTS} --fallback=text")
 git(--no-pager diff -M --no-color HEAD~1 HEAD)
 check(textconv)
+
+# A real merge conflict: the index holds an unmerged path (git passes the
+# path alone) and the work tree the conflict markers.
+git(config --unset diff.xmlev.textconv)
+git(config diff.xmlev.command "${XMLEVDIFF}")
+git(checkout -q -b other)
+file(WRITE "${WORK}/repo/merged.xml" "<r>\n  <e>two</e>\n</r>\n")
+git(commit -q -a -m other)
+git(checkout -q -)
+file(WRITE "${WORK}/repo/merged.xml" "<r>\n  <e>three</e>\n</r>\n")
+git(commit -q -a -m three)
+execute_process(COMMAND "${GIT}" merge -q other WORKING_DIRECTORY "${WORK}/repo"
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+if(status EQUAL 0)
+  message(FATAL_ERROR "git merge other: no conflict")
+endif()
+git(--no-pager diff --cached --no-color)
+check(unmerged)
+git(--no-pager diff --no-color HEAD)
+check(conflict)

@@ -3,6 +3,7 @@
 #include <dvexpxml_tools/option_reader.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -178,7 +179,19 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
     return std::string();
 }
 
+// git runs its external diff with the path alone for an unmerged path, and
+// sets GIT_DIFF_PATH_COUNTER for every path it runs it for.
+bool is_unmerged_from_git(const std::vector<std::string>& operands) {
+    return operands.size() == 1 && std::getenv("GIT_DIFF_PATH_COUNTER") != nullptr;
+}
+
 void take_files(DiffCommandLine& line, const std::vector<std::string>& operands) {
+    if (is_unmerged_from_git(operands)) {
+        line.action = DiffCommandLine::Action::unmerged;
+        line.from_git = true;
+        line.git.old_side.path = line.git.new_side.path = operands[0];
+        return;
+    }
     if (read_git_operands(operands, line.git)) {
         line.from_git = true;
         line.old_file = line.git.old_side.file;

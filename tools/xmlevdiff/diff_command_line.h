@@ -21,6 +21,7 @@ struct DiffCommandLine {
         run,         // compare the files
         help,        // print the help text
         version,     // print the version line
+        unmerged,    // from git, a path with a merge conflict: say so, exit 0
         usage_error  // report `error` and exit 2
     };
 
@@ -44,7 +45,8 @@ struct DiffCommandLine {
 // Reads argv[1..argc-1]. Two operands are FILE1 and FILE2; seven are git's
 // external-diff arguments (path old-file old-hex old-mode new-file new-hex
 // new-mode), nine those of a renamed or copied file (new-path and git's
-// header lines follow). --help wins over --version, both over running.
+// header lines follow). One operand, with git's GIT_DIFF_PATH_COUNTER set,
+// is a path git has unmerged. --help wins over --version, both over running.
 DiffCommandLine parse_diff_command_line(int argc, const char* const* argv);
 
 // The --help text: usage, options, exit status.

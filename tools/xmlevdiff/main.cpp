@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
             std::fputs(libdvexpxml_sprintf_verid(version), stdout);
             return stdout_status();
         }
+        case DiffCommandLine::Action::unmerged:
+            // What git itself prints for such a path.
+            std::printf("* Unmerged path %s\n", line.git.old_side.path.c_str());
+            return stdout_status();
         case DiffCommandLine::Action::usage_error:
             std::fprintf(stderr, "xmlevdiff: %s\nTry 'xmlevdiff --help' for more information.\n",
                          line.error.c_str());
