@@ -113,9 +113,14 @@ TEST(HunkHeader, LongPathsShortenedInTheMiddle) {
     for (int i = 0; i < 100; ++i) wide += "\xc3\xa4";
     shown = shortened_path(wide, 41);
     EXPECT_LE(shown.size(), 41u);
-    for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
-        if (shown[i] == '.' || shown[i] == '/') continue;
-        if (static_cast<unsigned char>(shown[i]) == 0xc3) EXPECT_EQ(shown[i + 1], '\xa4') << i;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        bool lead = shown[i] == '\xc3', trail = shown[i] == '\xa4';
+        if (lead) {
+            EXPECT_TRUE(i + 1 < shown.size() && shown[i + 1] == '\xa4') << shown;
+        }
+        if (trail) {
+            EXPECT_TRUE(i > 0 && shown[i - 1] == '\xc3') << shown;
+        }
     }
 }
 
