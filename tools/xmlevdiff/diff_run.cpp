@@ -233,21 +233,22 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
                   kSideNew, line.from_git && !line.git.new_side.exists());
     bool color = colored(line, terminal);
 
-    if (!line.from_git) {
-        switch (input_identity(line.old_file, line.new_file)) {
-            case InputIdentity::distinct:
-                break;
-            case InputIdentity::same_file:
-                if (line.old_encoding == line.new_encoding)
-                    return compare_with_itself(old_side, pool, errors);
-                break;
-            case InputIdentity::same_stream:
-                std::fprintf(errors,
-                             "xmlevdiff: %s and %s are one pipe or terminal, which can be read "
-                             "only once\n",
-                             line.old_name.c_str(), line.new_name.c_str());
-                return kExitTrouble;
-        }
+    switch (old_side.absent || new_side.absent ? InputIdentity::distinct
+                                                : input_identity(line.old_file, line.new_file)) {
+        case InputIdentity::distinct:
+            break;
+        case InputIdentity::same_file:
+            // From git a file equal to itself may still have been renamed
+            // or changed mode: it is read twice, and its header shown.
+            if (!line.from_git && line.old_encoding == line.new_encoding)
+                return compare_with_itself(old_side, pool, errors);
+            break;
+        case InputIdentity::same_stream:
+            std::fprintf(errors,
+                         "xmlevdiff: %s and %s are one pipe or terminal, which can be read only "
+                         "once\n",
+                         line.old_name.c_str(), line.new_name.c_str());
+            return kExitTrouble;
     }
     bool may_fall_back = line.from_git || line.fallback_text;
     for (Side* side : {&old_side, &new_side}) {
