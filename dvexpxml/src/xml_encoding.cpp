@@ -1,4 +1,4 @@
-// expat's unknown-encoding handler, filled from iconv.
+// The tables of an encoding expat lacks, filled from iconv.
 //
 // The map is found by asking iconv about the bytes themselves, with a
 // descriptor of this parser's own: a byte that converts alone is a
@@ -28,7 +28,7 @@
 
 namespace dvexpxml::detail {
 
-// The conversion state of one encoding; expat (or the input transcoder) hands
+// The conversion state of one encoding; the table decoder (or expat) hands
 // it to convert_sequence and frees it through release_encoding.
 struct IconvEncoding {
     iconv_t descriptor;         // open while sequences of 3 or 4 bytes need it

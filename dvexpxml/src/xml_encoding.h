@@ -1,13 +1,16 @@
-// Encodings that expat does not know itself, read through the system's iconv.
+// Tables of encodings that expat does not know itself, asked of the system's
+// iconv.
 //
-// expat reads any encoding in which every ASCII character that XML needs is
-// one byte with its ASCII value and every other character is a sequence whose
-// length its first byte fixes: the owner fills a 256-entry map (byte ->
-// character, or minus the length of the sequence it opens, or -1) and gives a
-// function that converts one sequence. fill_iconv_encoding builds both for a
-// name iconv knows, by asking iconv about every byte and every two-byte
-// sequence; expat calls it only when it meets an encoding it lacks, so the
-// encodings it reads itself cost nothing.
+// The tables are those of expat's model of an encoding: every ASCII
+// character that XML needs is one byte with its ASCII value and every other
+// character is a sequence whose length its first byte fixes, described by a
+// 256-entry map (byte -> character, or minus the length of the sequence it
+// opens, or -1) and a function that converts one sequence.
+// build_iconv_encoding builds both for a name iconv knows, by asking iconv
+// about every byte and every two-byte sequence. The parser decodes through
+// them itself (IconvTableDecoder) and registers no handler with expat;
+// fill_iconv_encoding, the same tables as expat's unknown-encoding handler,
+// is there for the benchmarks' bare-expat baseline.
 #ifndef DVEXPXML_XML_ENCODING_H
 #define DVEXPXML_XML_ENCODING_H
 

@@ -15,8 +15,9 @@
 #ifndef DVEXPXML_XML_PARSER_INTERNALS_H
 #define DVEXPXML_XML_PARSER_INTERNALS_H
 
+#include "decoded_input.h"
 #include "deferred_input.h"
-#include "input_transcoder.h"
+#include "encoding_settler.h"
 #include "xml_event_position.h"
 #include "xml_held_run.h"
 
@@ -46,7 +47,7 @@ struct Collection {
 
 struct XMLParserInternals {
     // `encoding`: the name given to the parser's constructor, or null.
-    explicit XMLParserInternals(const char* encoding) : transcoder(encoding) {}
+    explicit XMLParserInternals(const char* encoding) : settler(encoding) {}
 
     // Where the construct being delivered, and the one pending, began.
     dvexpxml::detail::EventPositions positions;
@@ -54,18 +55,35 @@ struct XMLParserInternals {
     dvexpxml::detail::Collection collect;
     // The pending text's latest bytes, still in the engine's input buffer.
     dvexpxml::detail::HeldRun run;
-    // Set while parse() runs: only then is the engine's input buffer known to hold still.
+    // Set while the engine parses: only then is its input buffer known to hold still.
     bool in_parse = false;
-    // The carried bytes: the last bytes of the previous piece, fed with the
-    // next one (see feed_engine). Not to be confused with the held run.
+
+    // The input's route to the engine, stage by stage (see xml_input.cpp).
+    // 1. The encoding, settled before any byte goes on.
+    dvexpxml::detail::EncodingSettler settler;
+    // 2. Its decoder into UTF-8, for an encoding the engine does not read.
+    dvexpxml::detail::DecodedInput decoded;
+    // 3. The carried bytes: the last bytes of the previous piece, passed on
+    // with the next one (see carry_line_ends). Not to be confused with the
+    // held run, nor with the bytes of a character the decoder holds.
     char carry[3] = {0, 0, 0};
     int carry_len = 0;
-    // Whether any byte has reached the engine yet.
-    bool engine_fed = false;
-    // Pieces kept back while the engine holds a long unfinished token.
+    // Whether any byte has passed the carry stage yet.
+    bool carried_any = false;
+    // 4. Pieces kept back while the engine holds a long unfinished token.
     dvexpxml::detail::DeferredInput deferred;
-    // Multibyte input converted to UTF-8 before the engine reads it.
-    dvexpxml::detail::InputTranscoder transcoder;
+    // 5. The engine: whether it has been called.
+    bool engine_called = false;
+
+    // The most bytes handed to the engine in one call: a larger piece goes
+    // in parts, since the engine's buffer cannot grow past 2^30 bytes (it
+    // holds a part, an unfinished token and 1 KiB of context). A test build
+    // sets a small part to prove that parts change nothing.
+#ifdef DVEXPXML_ENGINE_PART_BYTES
+    static const int kEnginePartBytes = DVEXPXML_ENGINE_PART_BYTES;
+#else
+    static const int kEnginePartBytes = 1 << 28;
+#endif
 };
 
 #endif  // DVEXPXML_XML_PARSER_INTERNALS_H

@@ -322,16 +322,16 @@ INSTANTIATE_TEST_SUITE_P(Iconv, UnreadableEncoding, ::testing::ValuesIn(kUnreada
                              return test_name(info.param.label);
                          });
 
-// --- Multibyte input converted before expat reads it.
+// --- Short and padded declarations.
 //
-// A multibyte document whose encoding is settled before its first byte
-// reaches expat is converted to UTF-8 first; one whose declaration is longer
-// than the parser looks ahead is read through expat's map, as is a
-// single-byte one. Both ways give the same events, errors and positions.
+// However long the declaration that names the encoding, the parser settles
+// the encoding on it and decodes the document before expat reads it: a
+// declaration padded far past any look-ahead takes the same route as a
+// short one, and both give the same events, errors and positions.
 
 namespace converted {
 
-// A declaration whose blanks before "?>" take it past the parser's look-ahead.
+// A declaration padded with 1000 blanks before its "?>".
 std::string long_declaration(const char* declared) {
     return "<?xml version=\"1.0\" encoding=\"" + std::string(declared) + "\"" +
            std::string(1000, ' ') + "?>\r\n";
@@ -373,24 +373,24 @@ const AgreeCase kAgreeCases[] = {
 
 void PrintTo(const AgreeCase& c, std::ostream* os) { print_label(c, os); }
 
-class ConvertedAndMapped : public ::testing::TestWithParam<AgreeCase> {};
+class ShortAndPaddedDeclaration : public ::testing::TestWithParam<AgreeCase> {};
 
-TEST_P(ConvertedAndMapped, GiveTheSameEventsAndErrors) {
+TEST_P(ShortAndPaddedDeclaration, GiveTheSameEventsAndErrors) {
     const AgreeCase& c = GetParam();
     const std::string bytes = encoded(c.utf8, c.declared);
     const std::string body = body_around(bytes);
-    const std::string converted = declaration(c.declared) + body;
-    const std::string mapped = long_declaration(c.declared) + body;
-    const std::vector<std::string> expected = after_declaration(mapped, 0);
+    const std::string short_form = declaration(c.declared) + body;
+    const std::string padded_form = long_declaration(c.declared) + body;
+    const std::vector<std::string> expected = after_declaration(padded_form, 0);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(expected.back().rfind("error ", 0) == 0, !c.readable) << expected.back();
     for (std::size_t piece : kPieces) {
-        EXPECT_EQ(after_declaration(converted, piece), expected) << "piece " << piece;
-        EXPECT_EQ(after_declaration(mapped, piece), expected) << "piece " << piece;
+        EXPECT_EQ(after_declaration(short_form, piece), expected) << "piece " << piece;
+        EXPECT_EQ(after_declaration(padded_form, piece), expected) << "piece " << piece;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Iconv, ConvertedAndMapped, ::testing::ValuesIn(kAgreeCases),
+INSTANTIATE_TEST_SUITE_P(Iconv, ShortAndPaddedDeclaration, ::testing::ValuesIn(kAgreeCases),
                          [](const ::testing::TestParamInfo<AgreeCase>& info) {
                              return test_name(info.param.label);
                          });
@@ -473,6 +473,98 @@ INSTANTIATE_TEST_SUITE_P(Iconv, OwnerOverDeclared, ::testing::ValuesIn(kOwnerCas
                          [](const ::testing::TestParamInfo<OwnerCase>& info) {
                              return test_name(info.param.label);
                          });
+
+// Every well-formed test document above gives the same events with its
+// declaration padded as with it short (and so as its UTF-8 form does).
+TEST(IconvEncodings, EveryEncodedDocumentGivesTheSameEventsWithItsDeclarationPadded) {
+    for (const EncodedCase& c : kEncodedCases) {
+        if (c.declared == nullptr) continue;
+        const std::string body = document_body(c.words);
+        const std::string short_form = encoded(declaration(c.declared) + body, c.encoding);
+        const std::string padded_form = encoded(long_declaration(c.declared) + body, c.encoding);
+        const std::vector<std::string> expected = events_of(short_form, 0, 0, c.owner);
+        ASSERT_EQ(expected.back().rfind("error ", 0), std::string::npos) << c.label;
+        for (std::size_t piece : kPieces) {
+            const std::vector<std::string> events = events_of(padded_form, piece, 0, c.owner);
+            EXPECT_TRUE(events == expected)
+                << c.label << ", piece " << piece << ": " << first_difference(events, expected);
+        }
+    }
+}
+
+// Short malformed documents, each after its declaration, in the encoding it
+// declares; each fails somewhere past the declaration.
+struct MalformedCase {
+    const char* label;
+    const char* declared;
+    const char* body;
+};
+
+const MalformedCase kMalformedCases[] = {
+    {"Shift_JIS cut after a CR", "Shift_JIS", "<r>\x88\x9F\r"},
+    {"Shift_JIS CR LF after the root, then junk", "Shift_JIS", "<r>\x88\x9F</r>\r\n\r\n<x/>"},
+    {"Shift_JIS lead before a blank", "Shift_JIS", "<r>\x88\x9F\x81 </r>"},
+    {"Shift_JIS lead in an attribute value", "Shift_JIS", "<r a='\x88'/>"},
+    {"Shift_JIS cut by the end", "Shift_JIS", "<r>ab\x88"},
+    {"Shift_JIS lead in a comment's end", "Shift_JIS", "<r><!-- \x88\x9F --\x88></r>"},
+    {"EUC-KR '<' before an invalid sequence after the root", "EUC-KR", "<r/>\n<\xB0\x20"},
+    {"EUC-KR invalid sequence in a name", "EUC-KR", "<r><\xB0\xA1\xB0\x20/></r>"},
+    {"EUC-JP 0x8F form cut short", "EUC-JP", "<r>\x8F\xB0\x20</r>"},
+    {"EUC-JP 0x8F form cut by the end", "EUC-JP", "<r>\xA4\xA2\x8F\xB0"},
+    {"Big5 lead before a blank", "Big5", "<r>\xA4\x20</r>"},
+    {"GBK lead before '<'", "GBK", "<r>\x81</r>"},
+    {"windows-1251 unassigned byte", "windows-1251", "<r>\xC0\x98</r>"},
+    {"windows-1251 CR after the root, then junk", "windows-1251", "<r>\xC0</r>\r\r\n<x/>"},
+};
+
+// The events of `doc` fed as two pieces cut at `cut`.
+std::vector<std::string> events_cut_at(const std::string& doc, std::size_t cut) {
+    Recorder recorder;
+    recorder.record_positions();
+    recorder.feed_cut(doc, {cut});
+    return recorder.events;
+}
+
+// Each malformed document gives the same events and error whole, cut
+// anywhere, and with its declaration padded (cut anywhere past the
+// declaration, and at every 97th byte within it).
+TEST(IconvEncodings, MalformedDocumentsFailAlikeAtEveryCutWithEitherDeclaration) {
+    for (const MalformedCase& c : kMalformedCases) {
+        const std::string short_form = declaration(c.declared) + c.body;
+        const std::string padded_form = long_declaration(c.declared) + c.body;
+        const std::vector<std::string> expected = events_of(short_form, 0, 0);
+        ASSERT_EQ(expected.back().rfind("error ", 0), 0u) << c.label << ": " << expected.back();
+        EXPECT_EQ(events_of(padded_form, 0, 0), expected) << c.label << ", padded";
+        for (std::size_t cut = 1; cut < short_form.size(); ++cut) {
+            EXPECT_EQ(events_cut_at(short_form, cut), expected) << c.label << ", cut at " << cut;
+        }
+        const std::size_t body_start = padded_form.size() - std::strlen(c.body);
+        for (std::size_t cut = 1; cut < padded_form.size(); cut += cut < body_start ? 97 : 1) {
+            EXPECT_EQ(events_cut_at(padded_form, cut), expected)
+                << c.label << ", padded, cut at " << cut;
+        }
+    }
+}
+
+// The errors of the two documents above on which the ways of reading a
+// document once disagreed are those of their UTF-8 forms.
+TEST(IconvEncodings, MalformedDocumentsFailWhereTheirUTF8FormsFail) {
+    const char* const kForms[][3] = {
+        // declared, body in it, the same body in UTF-8
+        {"Shift_JIS", "<r>\x88\x9F\r", "<r>\xE4\xBA\x9C\r"},
+        {"EUC-KR", "<r/>\n<\xB0\x20", "<r/>\n<\xFF\x20"},
+    };
+    for (const auto& form : kForms) {
+        const std::vector<std::string> expected = events_of(declaration("UTF-8") + form[2], 0, 0);
+        for (const std::string& doc :
+             {declaration(form[0]) + form[1], long_declaration(form[0]) + form[1]}) {
+            for (std::size_t piece : kPieces) {
+                EXPECT_EQ(events_of(doc, piece, 0).back(), expected.back())
+                    << form[0] << ", piece " << piece;
+            }
+        }
+    }
+}
 
 }  // namespace converted
 

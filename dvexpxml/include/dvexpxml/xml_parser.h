@@ -246,19 +246,20 @@ private:
     // own, so it can change without changing this class's.
     XMLParserInternals* m_internals;
 
-    // parse() while the input's encoding is being settled or converted.
-    DVEXPXML_LOCAL int parse_transcoded(const char* piece, int length, int is_final);
-    // Passes settled input on to parse_input, converted when it must be.
-    DVEXPXML_LOCAL int feed_settled(const char* data, int length, int is_final);
-    // parse() for input as the engine reads it.
-    DVEXPXML_LOCAL int parse_input(const char* piece, int length, int is_final);
-
-    // Feeds the deferred input and the piece to the engine, together when they fit one call.
-    DVEXPXML_LOCAL int feed_deferred(const char* piece, int length, int is_final);
-    // Feeds a piece to the engine after the bytes carried from the last one.
-    DVEXPXML_LOCAL int feed_engine(const char* piece, int length, int is_final);
-    // Feeds `data` but for the bytes it carries into the next piece.
-    DVEXPXML_LOCAL int feed_carrying(const char* data, int length, int is_final);
+    // The stages of the input's route to the engine (xml_input.cpp), in the
+    // order the bytes pass them; each calls only the next.
+    // Settles the encoding, then passes the collected head and the piece on.
+    DVEXPXML_LOCAL int settle_encoding(const char* piece, int length, int is_final);
+    // Decodes input of an encoding the engine does not read into UTF-8.
+    DVEXPXML_LOCAL int decode(const char* data, int length, int is_final);
+    // Carries a piece's last bytes on when they may be the start of a line end.
+    DVEXPXML_LOCAL int carry_line_ends(const char* data, int length, int is_final);
+    // Passes on `data` but for the bytes it carries into the next piece.
+    DVEXPXML_LOCAL int carry_tail(const char* data, int length, int is_final);
+    // Keeps pieces back while the engine holds a long unfinished token.
+    DVEXPXML_LOCAL int defer(const char* data, int length, int is_final);
+    // Hands bytes to the engine, in parts it can take.
+    DVEXPXML_LOCAL int feed_engine(const char* data, int length, int is_final);
 
     // Copies the bytes of the held run to the end of m_buf.
     DVEXPXML_LOCAL void settle_run();
