@@ -25,16 +25,16 @@ TEST(GitOperands, SevenNineAndOtherCounts) {
     EXPECT_EQ(pair.new_side.mode, "100755");
     EXPECT_TRUE(pair.header.empty());
 
-    ASSERT_TRUE(read_git_operands({"old.xml", "/tmp/o", "abcd1234", "100644", "new.xml",
-                                   "abcd1234", "100644", "new.xml",
-                                   "similarity index 100%\nrename from old.xml\nrename to new.xml"},
-                                  pair));
+    ASSERT_TRUE(read_git_operands(
+        {"old.xml", "/tmp/o", "abcd1234", "100644", "new.xml", "abcd1234", "100644", "new.xml",
+         "similarity index 100%\nrename from old.xml\nrename to new.xml"},
+        pair));
     EXPECT_EQ(pair.old_side.path, "old.xml");
     EXPECT_EQ(pair.new_side.path, "new.xml");
     EXPECT_EQ(pair.header, "similarity index 100%\nrename from old.xml\nrename to new.xml\n");
 
-    ASSERT_TRUE(
-        read_git_operands({"gone.xml", "/tmp/o", "abcd1234", "100644", "/dev/null", ".", "."}, pair));
+    ASSERT_TRUE(read_git_operands(
+        {"gone.xml", "/tmp/o", "abcd1234", "100644", "/dev/null", ".", "."}, pair));
     EXPECT_TRUE(pair.old_side.exists());
     EXPECT_FALSE(pair.new_side.exists());
 

@@ -90,7 +90,8 @@ TEST(SameInput, OnePipeTwiceIsRefused) {
 
 TEST(SameInput, GitsSidesOnOnePipeAreRefused) {
     with_piped_input("<r>x</r>", [&] {
-        Outcome outcome = compare({"doc.xml", "-", "1234abcd", "100644", "-", "5678abcd", "100644"});
+        Outcome outcome =
+            compare({"doc.xml", "-", "1234abcd", "100644", "-", "5678abcd", "100644"});
         EXPECT_EQ(outcome.status, 2);
     });
 }

@@ -234,7 +234,7 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
     bool color = colored(line, terminal);
 
     switch (old_side.absent || new_side.absent ? InputIdentity::distinct
-                                                : input_identity(line.old_file, line.new_file)) {
+                                               : input_identity(line.old_file, line.new_file)) {
         case InputIdentity::distinct:
             break;
         case InputIdentity::same_file:

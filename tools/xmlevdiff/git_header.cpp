@@ -1,5 +1,7 @@
 #include "git_header.h"
 
+#include <cstring>
+
 #include "blob_hash.h"
 #include "file_bytes.h"
 
@@ -14,23 +16,23 @@ const std::size_t kAbbreviated = 7;
 
 bool needs_quotes(unsigned char c) { return c < 0x20 || c == '"' || c == '\\' || c >= 0x7F; }
 
+// The letter of the C escape of `c` ("\\n" for LF), or 0 when it has none.
+char escape_letter(unsigned char c) {
+    static const char kBytes[] = "\a\b\t\n\v\f\r\"\\";
+    static const char kLetters[] = "abtnvfr\"\\";
+    const char* at = c == 0 ? nullptr : std::strchr(kBytes, c);
+    return at == nullptr ? 0 : kLetters[at - kBytes];
+}
+
 void append_escaped(std::string& out, unsigned char c) {
     out += '\\';
-    switch (c) {
-        case '\a': out += 'a'; return;
-        case '\b': out += 'b'; return;
-        case '\t': out += 't'; return;
-        case '\n': out += 'n'; return;
-        case '\v': out += 'v'; return;
-        case '\f': out += 'f'; return;
-        case '\r': out += 'r'; return;
-        case '"': out += '"'; return;
-        case '\\': out += '\\'; return;
-        default:
-            out += static_cast<char>('0' + (c >> 6));
-            out += static_cast<char>('0' + ((c >> 3) & 7));
-            out += static_cast<char>('0' + (c & 7));
+    if (char letter = escape_letter(c)) {
+        out += letter;
+        return;
     }
+    out += static_cast<char>('0' + (c >> 6));
+    out += static_cast<char>('0' + ((c >> 3) & 7));
+    out += static_cast<char>('0' + (c & 7));
 }
 
 bool all_zeros(const std::string& hex) { return hex.find_first_not_of('0') == std::string::npos; }
@@ -123,8 +125,8 @@ void write_git_header(OutputBuffer& out, const GitFilePair& pair, bool bold) {
     }
     std::string old_name = object_name(old_side), new_name = object_name(new_side);
     if (old_name == new_name) return;
-    std::string index = "index " + old_name.substr(0, kAbbreviated) + ".." +
-                        new_name.substr(0, kAbbreviated);
+    std::string index =
+        "index " + old_name.substr(0, kAbbreviated) + ".." + new_name.substr(0, kAbbreviated);
     if (old_side.exists() && new_side.exists() && old_side.mode == new_side.mode)
         index += " " + old_side.mode;
     writer.line(index);

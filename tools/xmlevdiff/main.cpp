@@ -27,7 +27,8 @@ int stdout_status() {
 int compare(const DiffCommandLine& line) {
     FileSink sink(stdout);
     OutputBuffer out(sink);
-    bool terminal = ::isatty(STDOUT_FILENO) == 1 || git_pager_in_use(std::getenv("GIT_PAGER_IN_USE"));
+    bool terminal =
+        ::isatty(STDOUT_FILENO) == 1 || git_pager_in_use(std::getenv("GIT_PAGER_IN_USE"));
     int status = run_comparison(line, out, stderr, terminal);
     out.flush();
     if (out.error() != 0) {

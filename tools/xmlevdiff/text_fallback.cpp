@@ -65,10 +65,12 @@ std::vector<TextHunk> group(const std::vector<ChangeBlock>& blocks, std::size_t 
     std::vector<TextHunk> hunks;
     for (std::size_t k = 0; k < blocks.size();) {
         std::size_t end = k + 1;
-        while (end < blocks.size() && blocks[end].old_begin - blocks[end - 1].old_end <= 2 * context)
+        while (end < blocks.size() &&
+               blocks[end].old_begin - blocks[end - 1].old_end <= 2 * context)
             ++end;
         std::size_t before = std::min(context, blocks[k].old_begin);
-        std::size_t after = std::min({context, n - blocks[end - 1].old_end, m - blocks[end - 1].new_end});
+        std::size_t after =
+            std::min({context, n - blocks[end - 1].old_end, m - blocks[end - 1].new_end});
         hunks.push_back(TextHunk{blocks[k].old_begin - before, blocks[end - 1].old_end + after,
                                  blocks[k].new_begin - before, blocks[end - 1].new_end + after, k,
                                  end});

@@ -24,8 +24,7 @@ public:
     StreamBuilder(const ReadOptions& options, EventPool& pool, std::uint8_t side,
                   EventStream& stream)
         : XMLParser(options.encoding.empty() ? nullptr : options.encoding.c_str(),
-                    options.keep_whitespace || options.whitespace != WhitespaceRule::parsed ? 1
-                                                                                            : 0,
+                    options.keep_whitespace || options.whitespace != WhitespaceRule::parsed ? 1 : 0,
                     0),
           m_options(options),
           m_recent(pool, side),
@@ -162,7 +161,7 @@ private:
     RecentEvents m_recent;
     EventStream& m_stream;
     WhitespaceScopes m_scopes;
-    std::string m_record;  // the record being built, reused for every event
+    std::string m_record;          // the record being built, reused for every event
     NamespaceScopes m_namespaces;  // --namespaces only
     std::vector<std::pair<std::string, std::string>> m_pairs;
 };

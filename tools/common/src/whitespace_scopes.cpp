@@ -26,9 +26,7 @@ void WhitespaceScopes::note_text() {
     if (!m_open.empty()) m_open.back() |= kHasText;
 }
 
-bool WhitespaceScopes::blank_is_content() const {
-    return !m_open.empty() && m_open.back() != 0;
-}
+bool WhitespaceScopes::blank_is_content() const { return !m_open.empty() && m_open.back() != 0; }
 
 bool is_blank_text(const char* text) {
     for (const char* p = text; *p != '\0'; ++p) {

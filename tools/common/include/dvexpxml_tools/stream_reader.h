@@ -20,21 +20,22 @@ enum IgnoredKind : unsigned {
 
 // How whitespace in text is compared.
 enum class WhitespaceRule {
-    parsed,   // as the parser delivers text: `keep_whitespace` decides, as in xmlevents
-    content,  // text as written; whitespace-only text only where it is content
-              // (see whitespace_scopes.h), never as indentation
-    collapsed // text compared trimmed with inner runs as one space (shown as
-              // written); whitespace-only text left out
+    parsed,    // as the parser delivers text: `keep_whitespace` decides, as in xmlevents
+    content,   // text as written; whitespace-only text only where it is content
+               // (see whitespace_scopes.h), never as indentation
+    collapsed  // text compared trimmed with inner runs as one space (shown as
+               // written); whitespace-only text left out
 };
 
 // How the documents are read and what is compared.
 struct ReadOptions {
     bool keep_whitespace = false;         // -w: as xmlevents -w
-    WhitespaceRule whitespace = WhitespaceRule::parsed;  // what whitespace in text counts
     std::string encoding;                 // -e NAME; empty: detect
     unsigned ignored = 0;                 // IgnoredKind bits
     bool ignore_attribute_order = false;  // attributes compared as a set
     bool namespaces = false;              // names compared by namespace URI and local name
+    // What whitespace in text counts (xmlevdiff: content unless -w or --ignore=whitespace).
+    WhitespaceRule whitespace = WhitespaceRule::parsed;
 };
 
 // How reading one document ended.
