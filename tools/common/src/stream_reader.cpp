@@ -1,5 +1,6 @@
 #include <dvexpxml/xml_parser.h>
 #include <dvexpxml_tools/document_feed.h>
+#include <dvexpxml_tools/held_blanks.h>
 #include <dvexpxml_tools/namespace_scopes.h>
 #include <dvexpxml_tools/recent_events.h>
 #include <dvexpxml_tools/stream_reader.h>
@@ -28,7 +29,7 @@ public:
                     0),
           m_options(options),
           m_recent(pool, side),
-          m_stream(stream) {
+          m_held(stream, [this](const std::string& text) { return intern_text(text); }) {
         track_positions();
     }
 
@@ -47,6 +48,7 @@ public:
         }
     }
     void handle_end_element(void*, const char* name) override {
+        m_held.ended(m_scopes.depth());
         m_scopes.leave();
         begin(EventKind::end);
         field(name);
@@ -67,8 +69,11 @@ public:
             case WhitespaceRule::parsed:
                 break;
             case WhitespaceRule::content:
-                if (!blank) m_scopes.note_text();
-                if (blank && !m_scopes.blank_is_content()) return;
+                if (blank && !m_scopes.blank_is_content()) {
+                    blank_event(text);
+                    return;
+                }
+                if (!blank) note_text();
                 break;
             case WhitespaceRule::collapsed:
                 if (blank) return;
@@ -78,7 +83,7 @@ public:
         text_event(EventKind::character_data, text);
     }
     void handle_cdata_section(void*, const char* text) override {
-        m_scopes.note_text();
+        note_text();
         text_event(EventKind::cdata, text);
     }
     void handle_doctype(void*, const char* text) override {
@@ -101,7 +106,28 @@ public:
         add();
     }
 
+    // The document has ended (or failed): blanks still waiting are indentation.
+    void finish() { m_held.finish(); }
+
 private:
+    // Text that is not all whitespace, or CDATA: the element has mixed content.
+    void note_text() {
+        m_scopes.note_text();
+        m_held.text_in(m_scopes.depth());
+    }
+
+    // A blank that counts only if its element still gets text; outside the
+    // root element whitespace never counts.
+    void blank_event(const char* text) {
+        if (m_scopes.depth() == 0) return;
+        m_held.blank(text, event_line(), event_column(), m_scopes.depth());
+    }
+
+    EventId intern_text(const std::string& text) {
+        text_event_record(EventKind::character_data, text.c_str());
+        return m_recent.intern(m_record.data(), m_record.size());
+    }
+
     void begin(EventKind kind) {
         m_record.clear();
         m_record.push_back(static_cast<char>(kind));
@@ -119,7 +145,7 @@ private:
         std::string compared = collapsed_text(text);
         text_event_record(EventKind::character_data, compared.c_str());
         EventId id = m_recent.intern(m_record.data(), m_record.size());
-        m_stream.append(id, shown, event_line(), event_column());
+        m_held.event(id, shown, event_line(), event_column());
     }
     void text_event_record(EventKind kind, const char* text) {
         begin(kind);
@@ -127,13 +153,13 @@ private:
     }
     void add() {
         EventId id = m_recent.intern(m_record.data(), m_record.size());
-        m_stream.append(id, id, event_line(), event_column());
+        m_held.event(id, id, event_line(), event_column());
     }
 
     // Appends the record just built as compared, shown as `shown`.
     void add_shown_as(EventId shown) {
         EventId compared = m_recent.intern(m_record.data(), m_record.size());
-        m_stream.append(compared, shown, event_line(), event_column());
+        m_held.event(compared, shown, event_line(), event_column());
     }
 
     // The record as written is shown; the one compared has the names
@@ -159,7 +185,7 @@ private:
 
     const ReadOptions& m_options;
     RecentEvents m_recent;
-    EventStream& m_stream;
+    HeldBlanks m_held;  // the stream, behind blanks not decided yet
     WhitespaceScopes m_scopes;
     std::string m_record;          // the record being built, reused for every event
     NamespaceScopes m_namespaces;  // --namespaces only
@@ -190,6 +216,7 @@ ReadResult read_event_stream_fd(int fd, const ReadOptions& options, EventPool& p
     StreamBuilder builder(options, pool, side, stream);
     DocumentFeeder feeder(kPieceSize, "xmlevdiff");
     FeedResult fed = feeder.feed(fd, builder);
+    builder.finish();
 
     ReadResult result;
     switch (fed.status) {
