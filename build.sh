@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One-stop set-up for a fresh Debian machine: installs the Debian packages the
 # build needs (when missing), configures, builds, and then
 #   ./build.sh run    runs xmlevents on the bundled example document
@@ -6,8 +7,9 @@
 #   ./build.sh debug  the same under AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./build.sh bench  release build; parse-throughput tables and the 1 GB streaming run
 #   ./build.sh ci | ci-debug   test | debug with warnings as errors (what .ci/run runs)
-#   ./build.sh package  builds the Debian packages from debian/ and tests them
-#                       (ctest -L package; also installs dpkg-dev debhelper lintian)
+#   ./build.sh package  builds the Debian packages from debian/ and tests them,
+#                       autopkgtests included (ctest -L package; also installs
+#                       the PACKAGE_DEPS below)
 #   ./build.sh format-check    lists the C++ sources clang-format would change
 #   ./build.sh format          applies clang-format (.clang-format) to them
 #   ./build.sh other-expat  the tests once more against a Debian expat of the other
@@ -17,7 +19,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 DEPS=(cmake ninja-build g++ pkg-config libexpat1-dev libgtest-dev libgmock-dev
-      libbenchmark-dev libxml2-dev libpugixml-dev abigail-tools)
+      libbenchmark-dev libxml2-dev libpugixml-dev abigail-tools git)
+# What ./build.sh package needs besides: the package build and its checks,
+# and the throw-away testbed of the autopkgtests.
+PACKAGE_DEPS=(dpkg-dev debhelper lintian licensecheck autopkgtest mmdebstrap uidmap)
 
 install_missing() {
   local missing=()
@@ -120,7 +125,7 @@ case "${1:-test}" in
     exec .ci/format-sources --check
     ;;
   package)
-    install_missing "${DEPS[@]}" dpkg-dev debhelper lintian
+    install_missing "${DEPS[@]}" "${PACKAGE_DEPS[@]}"
     cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DDVEXPXML_PACKAGE_TESTS=ON >/dev/null
     cmake --build build/package --target xmlevents

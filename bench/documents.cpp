@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eight benchmark shapes, written unit by unit from a fixed-seed generator.
 #include "documents.h"
 

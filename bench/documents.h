@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deterministic benchmark documents: eight shapes of XML at any size, and
 // prose in one script for the encodings read through iconv.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dvexpxml: a derived parser whose handlers add up the bytes they receive,
 // so every delivered text is touched once and nothing more.
 #include <benchmark/benchmark.h>

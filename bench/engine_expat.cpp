@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three expat baselines: FLOOR, FLOOR+COPY and expat's own lexical callbacks.
 #include <expat.h>
 

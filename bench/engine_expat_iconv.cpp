@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FLOOR for the encodings read through iconv: expat with the library's
 // unknown-encoding handler (compiled in from its source) and the three
 // callbacks doing nothing, so a report can tell expat's own cost of such an

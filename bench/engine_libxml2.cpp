@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libxml2 for reference: the push parser with SAX2 callbacks doing nothing.
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pugixml for reference: parse_full into a document tree.
 #include <pugixml.hpp>
 

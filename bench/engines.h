@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parsers under comparison. Each parses one whole in-memory document,
 // fed in kPieceBytes pieces where the engine can take pieces, and returns
 // false when the engine rejects the document.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Long tokens fed in small pieces: xmlevents time and peak memory for a
 # document holding one long token of each kind, whole and at 64 KiB and
 # 8 KiB pieces, and the per-byte cost of one long comment from 1 to 128 MiB

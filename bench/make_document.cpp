@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_document SHAPE MIB: writes the benchmark document of that shape and
 // size to standard output, a piece at a time (any size, little memory).
 #include <cstdio>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """mutate_document.py IN OUT (--permille P | --edits N) SEED: writes IN with
 edits at random places to OUT: about P/1000 of its events changed, or N edits. Each edit changes
 a price's text, inserts a tag element or changes a product's attribute,

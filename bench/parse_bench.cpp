@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parse throughput of dvexpxml against its floors and peers, on the same
 // in-memory documents in the same run.
 //

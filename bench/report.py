@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Markdown tables and goal checks from dvexpxml_bench --benchmark_format=json output.
 
 usage: report.py [--stat median|min] RESULT.json [MORE.json ...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the whole measurement: parse throughput of every engine on every shape
 # at 1 and 16 MiB, the scaling runs at 1, 16 and 128 MiB, the Shift_JIS and
 # windows-1251 documents against their UTF-8 forms, and the 1 GiB streaming

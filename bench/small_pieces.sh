@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Documents in encodings that expat lacks, fed in pieces smaller than one
 # character: xmlevents time at pieces of 1, 2, 3 and 7 bytes, against the
 # same document in UTF-8 at the same piece size, both measured in this run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # End-to-end streaming check: xmlevents on a generated document of about
 # 1 GiB, its events written to /dev/null, read once from the file and once
 # from a pipe, and `xmllint --stream --noout` on the same file for comparison.

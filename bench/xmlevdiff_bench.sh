@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # xmlevdiff_bench.sh [BUILD_DIR] [WORK_DIR]: the figures of xmlevdiff on
 # generated documents, against the text route in the same run:
 #   1. two 128 MiB documents, 0.1 % of the events changed at random places:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # dvexpxml_build_date(<out-var>)
 # The build date in the layout of asctime() without its line feed, e.g.
 # "Sun Sep  9 01:46:40 2001" (day of month padded with a blank), in UTC.

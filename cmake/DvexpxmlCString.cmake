@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 include_guard(GLOBAL)
 
 # dvexpxml_c_string(<out-var> <text>)

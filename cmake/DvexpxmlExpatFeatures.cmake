@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Features of the expat actually linked, found by trying them: Debian 12's
 # image and its security update both call themselves 2.5.0, and only the
 # update has XML_SetReparseDeferralEnabled.

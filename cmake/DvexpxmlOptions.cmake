@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every option and setting of this build, in one place (-D<name>=<value>).
 
 # What is built. Tests and examples by default only when this is the top-level project,
@@ -12,6 +13,11 @@ option(DVEXPXML_FUZZ "Build the libFuzzer harnesses (needs clang)" OFF)
 # The Debian packages, built from debian/ and tested in a scratch root: it needs
 # dpkg-dev, debhelper and lintian, so it runs only when asked for (./build.sh package).
 option(DVEXPXML_PACKAGE_TESTS "Test the Debian packages (dpkg-buildpackage, lintian, dpkg --root)" OFF)
+
+# RUNPATHs of the installed binaries (cmake/DvexpxmlRunpath.cmake): paths from
+# $ORIGIN by default, so that an installed tree can move; the installed
+# directories themselves for a distribution package (debian/rules).
+option(DVEXPXML_ABSOLUTE_RUNPATH "RUNPATHs name the installed directories, not paths from $ORIGIN" OFF)
 
 # Build the library as for an expat without XML_SetReparseDeferralEnabled, to
 # prove that path where no such engine is at hand (./build.sh other-expat).

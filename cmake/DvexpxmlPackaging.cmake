@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What an installed tree offers its consumers:
 #   find_package(dvexpxml CONFIG) -> dvexpxml::dvexpxml  (lib/cmake/dvexpxml)
 #   pkg-config dvexpxml                                   (lib/pkgconfig)
@@ -25,9 +26,11 @@ install(FILES "${PROJECT_BINARY_DIR}/dvexpxmlConfig.cmake"
         DESTINATION "${DVEXPXML_CMAKE_DIR}"
         COMPONENT dev)
 
-# --- pkg-config file. With relative install dirs the prefix is written as a
-# path from ${pcfiledir}, so `cmake --install --prefix P` and staged package
-# trees get a correct file without reconfiguring.
+# --- pkg-config file, the way distributions write it: the prefix as
+# configured (/usr on Debian) and the directories from GNUInstallDirs, so that
+# for a system install `pkg-config --cflags dvexpxml` prints nothing. A tree
+# installed elsewhere than configured is found through the CMake package (which
+# finds itself), or with `pkg-config --define-variable=prefix=<its prefix>`.
 function(dvexpxml_pc_path out dir)
   if(IS_ABSOLUTE "${dir}")
     set(${out} "${dir}" PARENT_SCOPE)
@@ -36,13 +39,6 @@ function(dvexpxml_pc_path out dir)
   endif()
 endfunction()
 
-if(IS_ABSOLUTE "${DVEXPXML_PKGCONFIG_DIR}")
-  set(DVEXPXML_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
-else()
-  file(RELATIVE_PATH _dvexpxml_pc_up "/${DVEXPXML_PKGCONFIG_DIR}" "/")
-  string(REGEX REPLACE "/$" "" _dvexpxml_pc_up "${_dvexpxml_pc_up}")
-  set(DVEXPXML_PC_PREFIX "\${pcfiledir}/${_dvexpxml_pc_up}")
-endif()
 dvexpxml_pc_path(DVEXPXML_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 dvexpxml_pc_path(DVEXPXML_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/dvexpxml.pc.in"

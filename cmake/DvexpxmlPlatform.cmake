@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The platforms this project builds on, said once: a POSIX system, compiled
 # with GCC or Clang. The sources use POSIX interfaces (fork, pipes, dlopen),
 # the build the two compilers' options and their ELF linkers'

@@ -1,11 +1,13 @@
+# SPDX-License-Identifier: MIT
 # How a test program is built and registered with CTest.
 #
 # dvexpxml_gtest(<name> SOURCES <files...> [LIBS <targets...>]
 #                [PROGRAMS <targets...>] [FILES <identifier>=<path>...])
 #
-# One GoogleTest program, linked with the library, GoogleTest's main and the
-# shared test support (tests/support), its cases registered with CTest one by
-# one. Every case's name starts with the test area, the name of the directory
+# One GoogleTest program, linked with the library, expat (which tests call
+# directly; the library keeps its own link to it private), GoogleTest's main
+# and the shared test support (tests/support), its cases registered with
+# CTest one by one. Every case's name starts with the test area, the name of the directory
 # under tests/ that registers it (tests/events -> "events."), so that
 # `ctest -R '^events\.'` runs one area. Parameterised cases are named by their
 # suite's name generator alone (no "# GetParam() = ..." tails).
@@ -14,6 +16,12 @@
 # and of other files the test reads (FILES) reach the test in one generated
 # header, "test_paths.h", as constants of namespace test_paths named after the
 # target or identifier:   PROGRAMS xmlevents  ->  test_paths::xmlevents
+#
+# dvexpxml_skipped_test(<name> <reason>)
+#
+# A test that cannot run in this build (a tool it needs is missing, the build
+# is of the wrong kind) is still registered, under its own name, and reports
+# itself skipped with the reason, so that a run shows what it did not check.
 include(GoogleTest)
 include(DvexpxmlCString)
 
@@ -63,7 +71,7 @@ function(dvexpxml_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROGRAMS;FILES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE
-    dvexpxml::dvexpxml dvexpxml_test_support GTest::gtest GTest::gtest_main ${ARG_LIBS})
+    dvexpxml::dvexpxml EXPAT::EXPAT dvexpxml_test_support GTest::gtest GTest::gtest_main ${ARG_LIBS})
   dvexpxml_warnings(${name})
   if(ARG_PROGRAMS OR ARG_FILES)
     _dvexpxml_test_paths(${name} PROGRAMS ${ARG_PROGRAMS} FILES ${ARG_FILES})
@@ -73,4 +81,9 @@ function(dvexpxml_gtest name)
     TEST_PREFIX "${area}."
     NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+function(dvexpxml_skipped_test name reason)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
 endfunction()

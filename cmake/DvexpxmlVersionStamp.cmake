@@ -1,7 +1,9 @@
+# SPDX-License-Identifier: MIT
 # The version stamp compiled into every deliverable (its sources in version/).
 include_guard(GLOBAL)
 include(DvexpxmlBuildDate)
 include(DvexpxmlCString)
+include(DvexpxmlRunpath)
 
 # One date for every deliverable of this build, taken when CMake configures it.
 dvexpxml_build_date(_dvexpxml_build_date)
@@ -13,7 +15,30 @@ set_property(GLOBAL PROPERTY DVEXPXML_BUILD_DATE "${_dvexpxml_build_date}")
 # printing "<name> <release> (<date>)" (or with "<text>" in quotes before the
 # date). The release is the project version, the date the configure time (or
 # SOURCE_DATE_EPOCH). Links <target> to norvo, whose message calls the stamp
-# uses.
+# uses, and gives it the RUNPATH of the private directory where the stand-in
+# is installed.
+# Links <target> to norvo. A shared library linked to the stand-in target
+# would make CMake export that target with it (for the linker to find libnorvo
+# behind the library); linked to the stand-in's file instead, the library's
+# CMake package names no norvo target, and the linker finds libnorvo through
+# the library's RUNPATH. Within this build (and a project that adds it as a
+# subdirectory) that RUNPATH may name the installed directory
+# (CMAKE_BUILD_WITH_INSTALL_RPATH): whatever links the library is told where
+# the stand-in was built.
+function(_dvexpxml_link_norvo target)
+  get_target_property(target_type ${target} TYPE)
+  get_target_property(norvo_type norvo TYPE)
+  if(target_type STREQUAL "SHARED_LIBRARY" AND norvo_type STREQUAL "SHARED_LIBRARY")
+    target_link_libraries(${target} PRIVATE "$<TARGET_FILE:norvo>")
+    target_include_directories(${target} PRIVATE "$<TARGET_PROPERTY:norvo,INTERFACE_INCLUDE_DIRECTORIES>")
+    add_dependencies(${target} norvo)
+    target_link_options(${target} INTERFACE
+      "$<BUILD_INTERFACE:LINKER:-rpath-link,$<TARGET_FILE_DIR:norvo>>")
+  else()
+    target_link_libraries(${target} PRIVATE norvo)
+  endif()
+endfunction()
+
 function(dvexpxml_stamp_version target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "COMPONENT;COMMENT" "")
   if(NOT ARG_COMPONENT MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
@@ -40,7 +65,8 @@ function(dvexpxml_stamp_version target)
                  ${inputs_dir}/version_inputs.h @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../version/version_id.cpp)
   target_include_directories(${target} PRIVATE ${inputs_dir})
-  target_link_libraries(${target} PRIVATE norvo)
+  _dvexpxml_link_norvo(${target})
+  dvexpxml_runpath(${target} PRIVATE)
 
   # A program keeps its symbols to itself unless told otherwise: list the two
   # stamp functions, and only them, in its dynamic symbol table.

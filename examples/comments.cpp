@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // comments: prints the comments and processing instructions of an XML
 // document, one line each, prefixed by the line and column where they begin:
 //

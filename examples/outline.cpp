@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // outline: prints the element tree of an XML document, one line per element,
 // indented two blanks per level, with the element's attributes as written
 // back into XML:

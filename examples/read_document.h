@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeding a whole file to an XMLParser, shared by the example owners.
 #ifndef DVEXPXML_EXAMPLES_READ_DOCUMENT_H
 #define DVEXPXML_EXAMPLES_READ_DOCUMENT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ByteReader: takes numbers and strings off the front of a fuzz input.
 //
 // An exhausted reader keeps answering (zeros and empty strings), so a harness

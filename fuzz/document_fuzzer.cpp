@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: MIT
 // Harness: one document fed whole and fed in pieces must give the same events,
 // in both whitespace modes, and every handler's text must be NUL-terminated
 // inside the buffer it comes from.
 //
 // Input: one control byte (bits 0-3: number of cuts; bits 4-5: the encoding
 // named to the constructor; bit 6: the final flag comes on an extra empty
-// piece), two bytes per cut position, then the document.
+// piece; bit 7: also fed in pieces of one to three bytes, smaller than a
+// character of most multibyte encodings, the size from the number of cuts),
+// two bytes per cut position, then the document (which may declare any
+// encoding, those the parser decodes before the engine included).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned cut_count = control & 0x0f;
     const char* encoding = kEncodings[(control >> 4) & 3];
     bool empty_final = (control & 0x40) != 0;
+    bool small_pieces = (control & 0x80) != 0;
 
     std::vector<size_t> cuts = cuts_from(input, cut_count);
     std::string document = input.rest();
@@ -54,6 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool split_ok = split.feed(document, cuts, empty_final);
         FUZZ_CHECK(whole_ok == split_ok);
         fuzz::check_same_events(split.events(), whole.events(), "fed in pieces");
+        if (!small_pieces) continue;
+        std::vector<size_t> every;
+        for (size_t cut = 1 + cut_count % 3; cut < document.size(); cut += 1 + cut_count % 3) {
+            every.push_back(cut);
+        }
+        fuzz::EventRecorder small(encoding, keep_white);
+        FUZZ_CHECK(small.feed(document, every, false) == whole_ok);
+        fuzz::check_same_events(small.events(), whole.events(), "fed in small pieces");
     }
     return 0;
 }

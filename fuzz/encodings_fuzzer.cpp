@@ -1,9 +1,15 @@
+// SPDX-License-Identifier: MIT
 // Harness: a well-formed UTF-8 document re-encoded as UTF-16 (both byte
 // orders, with and without a byte order mark), as ISO-8859-1, and through
-// iconv as KOI8-R (single-byte) and EUC-JP (multibyte, with its 0x8E and 0x8F
-// forms), each when every character fits, must give the same events as the
-// UTF-8 original, apart from the XML declaration's encoding value, fed whole
-// and in pieces, in both whitespace modes.
+// iconv as KOI8-R (single-byte), EUC-JP (multibyte, with its 0x8E and 0x8F
+// forms), Shift_JIS, EUC-KR, GBK and Big5, each when every character fits,
+// must give the same events as the UTF-8 original, apart from the XML
+// declaration's encoding value, fed whole, in pieces, and (every multibyte
+// form) in pieces smaller than one character, in both whitespace modes. A
+// document whose declaration names its encoding must give the same events
+// again with the declaration padded far past its usual length (against the
+// UTF-8 original padded alike): however long, the declaration settles the
+// encoding the same way.
 //
 // Input: the UTF-8 document itself; inputs that are not strict UTF-8 or not
 // well-formed are skipped.
@@ -23,7 +29,10 @@ const char kUtf8Bom[] = "\xef\xbb\xbf";
 
 // The encodings expat lacks, read through iconv; names no longer than
 // "ISO-8859-1".
-const char* const kIconvEncodings[] = {"KOI8-R", "EUC-JP"};
+const char* const kIconvEncodings[] = {"KOI8-R", "EUC-JP", "Shift_JIS", "EUC-KR", "GBK", "Big5"};
+
+// Blanks added after the declared name in the padded form.
+const size_t kDeclarationPadding = 700;
 
 // One more than the longest encoding name written into a declaration
 // ("ISO-8859-1"): every name is padded with blanks after its closing quote to
@@ -34,9 +43,10 @@ const char* const kIconvEncodings[] = {"KOI8-R", "EUC-JP"};
 const size_t kNameWidth = 11;
 
 // The document with the value of its XML declaration's encoding
-// pseudo-attribute replaced by `name`. `declared` tells whether there was one.
+// pseudo-attribute replaced by `name`, and `padding` blanks more after it.
+// `declared` tells whether there was one.
 std::string with_declared_encoding(const std::string& document, const std::string& name,
-                                   bool& declared) {
+                                   bool& declared, size_t padding = 0) {
     declared = false;
     bool has_declaration = document.compare(0, 5, "<?xml") == 0 && document.size() > 5 &&
                            std::string(" \t\r\n").find(document[5]) != std::string::npos;
@@ -51,8 +61,8 @@ std::string with_declared_encoding(const std::string& document, const std::strin
     size_t close = document.find(document[at], at + 1);
     if (close == std::string::npos || close > end) return document;
     declared = true;
-    std::string padding(kNameWidth - name.size(), ' ');
-    return document.substr(0, at + 1) + name + document[close] + padding +
+    std::string blanks(kNameWidth - name.size() + padding, ' ');
+    return document.substr(0, at + 1) + name + document[close] + blanks +
            document.substr(close + 1);
 }
 
@@ -82,10 +92,18 @@ std::vector<size_t> cuts_for(const std::string& document, size_t length) {
     return cuts;
 }
 
+// Cuts every `step` bytes of [0, length).
+std::vector<size_t> every(size_t step, size_t length) {
+    std::vector<size_t> cuts;
+    for (size_t cut = step; cut < length; cut += step) cuts.push_back(cut);
+    return cuts;
+}
+
 struct Encoded {
     std::string bytes;
     const char* constructor_encoding;  // null: the engine detects it
     bool bom;                          // begins with a byte order mark
+    bool multibyte;                    // some character takes more than one byte
 };
 
 // The events of `encoded` fed in the pieces ending at `cuts`.
@@ -96,17 +114,20 @@ std::vector<std::string> events_of(const Encoded& encoded, int keep_white,
     return without_encoding_value(recorder.events());
 }
 
-// Every re-encoding of the document that is to give the reference events.
+// Every re-encoding of the document that is to give the reference events,
+// its declaration (if any) padded by `padding` blanks.
 std::vector<Encoded> encodings_of(const std::string& document,
-                                  const std::vector<uint32_t>& code_points) {
+                                  const std::vector<uint32_t>& code_points, size_t padding) {
     bool declared = false;
     std::vector<Encoded> encoded;
     auto utf16 = [&](const char* declared_name, bool big_endian, bool bom,
                      const char* constructor_encoding) {
         std::vector<uint32_t> points;
-        fuzz::decode_utf8(with_declared_encoding(document, declared_name, declared), points);
+        fuzz::decode_utf8(with_declared_encoding(document, declared_name, declared, padding),
+                          points);
         if (bom) points.insert(points.begin(), 0xfeff);
-        encoded.push_back({fuzz::encode_utf16(points, big_endian), constructor_encoding, bom});
+        encoded.push_back(
+            {fuzz::encode_utf16(points, big_endian), constructor_encoding, bom, true});
     };
     utf16("UTF-16", false, true, nullptr);
     utf16("UTF-16", true, true, nullptr);
@@ -115,17 +136,62 @@ std::vector<Encoded> encodings_of(const std::string& document,
 
     std::string latin1;
     if (fuzz::encode_latin1(code_points, latin1)) {
-        std::string relabelled = with_declared_encoding(latin1, "ISO-8859-1", declared);
-        encoded.push_back({relabelled, declared ? nullptr : "ISO-8859-1", false});
+        std::string relabelled = with_declared_encoding(latin1, "ISO-8859-1", declared, padding);
+        encoded.push_back({relabelled, declared ? nullptr : "ISO-8859-1", false, false});
     }
 
     for (const char* name : kIconvEncodings) {
         std::string bytes;
-        if (fuzz::encode_iconv(with_declared_encoding(document, name, declared), name, bytes)) {
-            encoded.push_back({bytes, declared ? nullptr : name, false});
+        const std::string relabelled = with_declared_encoding(document, name, declared, padding);
+        if (fuzz::encode_iconv(relabelled, name, bytes)) {
+            const bool multibyte = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+                return static_cast<unsigned char>(c) >= 0x80;
+            });
+            encoded.push_back({bytes, declared ? nullptr : name, false, multibyte});
         }
     }
     return encoded;
+}
+
+// Checks every re-encoding of the document, its declaration padded by
+// `padding` blanks, against the UTF-8 original padded alike; false when the
+// original itself is not accepted (the input is then skipped).
+bool check_encodings(const std::string& document, const std::vector<uint32_t>& code_points,
+                     size_t padding) {
+    // The engine counts a byte order mark as a column of the first line, so a
+    // document that has one is compared with the UTF-8 original that has one.
+    bool declared = false;
+    std::string relabelled = with_declared_encoding(document, "UTF-8", declared, padding);
+    Encoded originals[] = {{relabelled, nullptr, false, false},
+                           {kUtf8Bom + relabelled, nullptr, true, false}};
+    std::vector<Encoded> encodings = encodings_of(document, code_points, padding);
+
+    for (int keep_white = 0; keep_white <= 1; ++keep_white) {
+        bool accepted = false;
+        std::vector<std::string> references[2];
+        for (const Encoded& original : originals) {
+            references[original.bom] = events_of(original, keep_white, {}, accepted);
+            if (!accepted) return false;
+        }
+        for (const Encoded& encoded : encodings) {
+            const std::vector<std::string>& reference = references[encoded.bom];
+            const size_t length = encoded.bytes.size();
+            fuzz::check_same_events(events_of(encoded, keep_white, {}, accepted), reference,
+                                    "re-encoded");
+            FUZZ_CHECK(accepted);
+            std::vector<size_t> cuts = cuts_for(document, length);
+            fuzz::check_same_events(events_of(encoded, keep_white, cuts, accepted), reference,
+                                    "re-encoded, in pieces");
+            FUZZ_CHECK(accepted);
+            if (!encoded.multibyte) continue;
+            // Pieces of one to three bytes: most end inside a character.
+            const size_t step = 1 + cuts[1] % 3;
+            fuzz::check_same_events(events_of(encoded, keep_white, every(step, length), accepted),
+                                    reference, "re-encoded, in pieces smaller than a character");
+            FUZZ_CHECK(accepted);
+        }
+    }
+    return declared;
 }
 
 }  // namespace
@@ -136,30 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint32_t> code_points;
     if (!fuzz::decode_utf8(document, code_points)) return 0;
 
-    // The engine counts a byte order mark as a column of the first line, so a
-    // document that has one is compared with the UTF-8 original that has one.
-    bool declared = false;
-    std::string relabelled = with_declared_encoding(document, "UTF-8", declared);
-    Encoded originals[] = {{relabelled, nullptr, false}, {kUtf8Bom + relabelled, nullptr, true}};
-    std::vector<Encoded> encodings = encodings_of(document, code_points);
-
-    for (int keep_white = 0; keep_white <= 1; ++keep_white) {
-        bool accepted = false;
-        std::vector<std::string> references[2];
-        for (const Encoded& original : originals) {
-            references[original.bom] = events_of(original, keep_white, {}, accepted);
-            if (!accepted) return 0;
-        }
-        for (const Encoded& encoded : encodings) {
-            const std::vector<std::string>& reference = references[encoded.bom];
-            fuzz::check_same_events(events_of(encoded, keep_white, {}, accepted), reference,
-                                    "re-encoded");
-            FUZZ_CHECK(accepted);
-            std::vector<size_t> cuts = cuts_for(document, encoded.bytes.size());
-            fuzz::check_same_events(events_of(encoded, keep_white, cuts, accepted), reference,
-                                    "re-encoded, in pieces");
-            FUZZ_CHECK(accepted);
-        }
+    // A document whose declaration names an encoding once more, padded.
+    if (check_encodings(document, code_points, 0)) {
+        check_encodings(document, code_points, kDeclarationPadding);
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording and checking of the events of one document.
 #include "event_recorder.h"
 

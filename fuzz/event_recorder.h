@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EventRecorder: a parser that writes every event it receives, with the
 // position the parser reports for it, into a list of strings, and checks each
 // handler's texts on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks for every XMLString operation on inputs of any length.
 #include "formatter_probe.h"
 

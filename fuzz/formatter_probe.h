@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formatter probe: runs a sequence of XMLString operations chosen by the input
 // on one object and checks every result against the rendering an unbounded
 // buffer would hold: equal when it fits, a prefix when cut, and always

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FUZZ_CHECK: an assertion for the harnesses that holds in every build type.
 //
 // A failed check prints where it failed and aborts, which libFuzzer reports as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Harness: arbitrary bytes through the XML-declaration scanner, the
 // pending-text operations and every XMLString rendering. None may read or
 // write outside its buffers or end the process.

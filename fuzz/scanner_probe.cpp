@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks for the pending-text operations and the XML-declaration scanner.
 #include "scanner_probe.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ScannerProbe: drives the pending-text operations and the XML-declaration
 // scanner of XMLParser directly, on arbitrary bytes, and checks after every
 // step that nothing left the pending-text buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict UTF-8 decoding and UTF-16 / ISO-8859-1 encoding; other encodings
 // through iconv.
 #include "transcode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Re-encoding of UTF-8 text for the encodings harness.
 #ifndef DVEXPXML_FUZZ_TRANSCODE_H
 #define DVEXPXML_FUZZ_TRANSCODE_H

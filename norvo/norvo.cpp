@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libnorvo stand-in: installation directory, message output and formatting.
 #include "norvo.h"
 

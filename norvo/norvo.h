@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-in for the host product's support library libnorvo: the three calls
 // this product makes into it, with the behaviour the product relies on.
 // A packager can link the real host library instead (DVEXPXML_HOST_NORVO_LIBRARY).

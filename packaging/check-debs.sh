@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages the way Debian builds them and proves that they
 # work, without touching this machine's own package database:
 #
-#   1. a clean copy of the source tree (its git files, or the tree without
-#      build/) is built with `dpkg-buildpackage -us -uc -b` (tests off:
-#      DEB_BUILD_OPTIONS=nocheck), which also fails on any difference between
+#   1. a clean copy of the source tree (packaging/source-files.sh) is built
+#      with `dpkg-buildpackage -us -uc -b` (tests off: DEB_BUILD_OPTIONS=
+#      nocheck), which also fails on any difference between
 #      debian/libdvexpxml1.symbols and the library; a second copy, under
 #      another name, must give the same packages bit for bit, whose version
 #      stamp carries the date of debian/changelog;
-#   2. `lintian --fail-on error,warning` passes on every package built;
-#   3. `dpkg --root` installs them into an empty scratch root (dependencies on
+#   2. `lintian --pedantic -I` shows no tag at all on the packages (a tag the
+#      library's required behaviour calls for would be overridden in
+#      debian/<package>.lintian-overrides with its reason; none is);
+#   3. only libdvexpxml and the launchers carry a RUNPATH, the private
+#      directory; the CMake package defines dvexpxml::dvexpxml alone;
+#   4. `dpkg --root` installs them into an empty scratch root (dependencies on
 #      the system's libraries are forced: that root has none of them, the
 #      loader takes them from this machine);
-#   4. xmlevents from that root prints the same events of examples/sample.xml
+#   5. xmlevents from that root prints the same events of examples/sample.xml
 #      as the reference program, a launcher from it starts the tool with the
 #      encoding option, and a consumer builds and runs against the installed
 #      libdvexpxml-dev with find_package and with pkg-config;
-#   5. purging the packages leaves none of their files behind.
+#   6. purging the packages leaves none of their files behind;
+#   7. the autopkgtests of debian/tests run against the packages in a
+#      throw-away testbed (autopkgtest with its unshare back end, on a
+#      minimal system of this machine's release made by mmdebstrap and kept
+#      in TESTBED_DIR for a week) when this machine offers one; otherwise the
+#      check says why, and step 5 is the install check.
 #
-# usage: packaging/check-debs.sh SOURCE_DIR WORK_DIR REFERENCE_XMLEVENTS CXX
+# usage: packaging/check-debs.sh SOURCE_DIR WORK_DIR REFERENCE_XMLEVENTS CXX [TESTBED_DIR]
 # Needs dpkg-dev, debhelper and lintian; exits 77 (skipped) without them.
+# Step 7 needs autopkgtest, mmdebstrap and uidmap, and the archive of the
+# release; as root without subordinate ids in /etc/subuid it gives the
+# testbed a range of its own, in a mount namespace of its own.
 # The packages are compiled with Debian's flags and -Werror.
 set -euo pipefail
 
@@ -38,11 +51,14 @@ logged() {
   "$@" >"$log" 2>&1 || { tail -n 60 "$log" >&2; fail "failed: $* (log: $log)"; }
 }
 
-[ $# -eq 4 ] || { echo "usage: $0 SOURCE_DIR WORK_DIR REFERENCE_XMLEVENTS CXX" >&2; exit 2; }
+[ $# -eq 4 ] || [ $# -eq 5 ] ||
+  { echo "usage: $0 SOURCE_DIR WORK_DIR REFERENCE_XMLEVENTS CXX [TESTBED_DIR]" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$1" && pwd -P)
 work_dir=$2
 reference_xmlevents=$3
 cxx=$4
+testbed_dir=${5:-$2.testbed}
 
 for tool in dpkg-buildpackage dh lintian dpkg dpkg-deb dpkg-architecture cmake pkg-config; do
   if ! command -v "$tool" >/dev/null; then
@@ -62,20 +78,12 @@ installed_libdir="$root/usr/lib/$multiarch"
 # The scratch root's libraries first; RUNPATHs name the real /usr/lib.
 run_env=(env "LD_LIBRARY_PATH=$installed_libdir:$installed_libdir/dvexpxml")
 
-# Into DIR, the files a checkout holds, uncommitted changes included; nothing
-# a build or an earlier run left in the tree.
+# Into DIR, the files of the source tree; nothing a build or an earlier run
+# left in it.
 copy_source() {
   local dir=$1
   mkdir -p "$dir"
-  # A checkout's own top, not a tree that merely lies inside another checkout.
-  if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
-    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-      while IFS= read -r -d '' file; do
-        [ -e "$file" ] && printf '%s\0' "$file"
-      done | tar --null -T - -cf -) | tar -xf - -C "$dir"
-  else
-    tar -C "$source_dir" --exclude=./build -cf - . | tar -xf - -C "$dir"
-  fi
+  (cd "$source_dir" && bash "$here/source-files.sh" . | tar --null -T - -cf -) | tar -xf - -C "$dir"
 }
 
 # Builds the packages of a copy of the source in SOURCE_COPY; they land in
@@ -106,9 +114,44 @@ check_reproducible() {
   done
 }
 
+# Every tag lintian knows, pedantic and informational ones included; the
+# overridden ones are listed with -I too (as "O:"), so they stay in sight.
 run_lintian() {
-  logged lintian.log lintian --fail-on error,warning "$debs_dir"/*.deb
+  logged lintian.log lintian --pedantic -I --show-overrides \
+    --fail-on error,warning,info,pedantic "$debs_dir"/*.deb
   grep -v '^running with root privileges' "$work_dir/lintian.log" || true
+}
+
+# RUNPATH of an ELF file ("" for none).
+runpath_of() {
+  readelf -d "$1" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p'
+}
+
+# Only the binaries that link the private libnorvo have a RUNPATH, and it is
+# the private directory; the programs that link libdvexpxml alone, and the
+# stand-in itself, have none.
+check_runpaths() {
+  local private="/usr/lib/$multiarch/dvexpxml" file expected runpath checked=0
+  while IFS= read -r -d '' file; do
+    readelf -h "$file" >/dev/null 2>&1 || continue
+    case "${file#"$root"}" in
+      /usr/lib/"$multiarch"/libdvexpxml.so.* | /usr/bin/udravndiffmrg*) expected=$private ;;
+      *) expected="" ;;
+    esac
+    runpath=$(runpath_of "$file")
+    [ "$runpath" = "$expected" ] ||
+      fail "${file#"$root"} has RUNPATH '$runpath', expected '$expected'"
+    checked=$((checked + 1))
+  done < <(find "$root/usr/bin" "$root/usr/lib" -type f -print0)
+  [ "$checked" -ge 5 ] || fail "only $checked ELF files found in the scratch root"
+}
+
+# The CMake package defines the library's target and no other.
+check_exported_targets() {
+  local targets
+  targets=$(sed -n 's/^add_library(\([^ ]*\) .*IMPORTED.*/\1/p' \
+    "$root/usr/lib/$multiarch/cmake/dvexpxml/"*.cmake | sort -u | tr '\n' ' ')
+  [ "$targets" = "dvexpxml::dvexpxml " ] || fail "the CMake package defines: $targets"
 }
 
 dpkg_root() {
@@ -163,7 +206,9 @@ check_consumers() {
   local consumer_dir="$source_dir/tests/consumer"
   logged consumer-configure.log cmake -S "$consumer_dir/find-package" -B "$work_dir/find-package" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$root/usr" -DDVEXPXML_EXPECTED_PREFIX="$root/usr"
-  logged consumer-build.log cmake --build "$work_dir/find-package"
+  # The linker finds libnorvo behind libdvexpxml through the library's
+  # RUNPATH on a real system, here through LD_LIBRARY_PATH.
+  logged consumer-build.log "${run_env[@]}" cmake --build "$work_dir/find-package"
   logged consumer-run.log "${run_env[@]}" "$work_dir/find-package/consumer"
   logged pkg-config-consumer.log "${run_env[@]}" bash "$consumer_dir/pkg_config_consumer.sh" \
     "$root/usr" "$consumer_dir/consumer.cpp" "$work_dir/pkg-config" "$cxx"
@@ -183,13 +228,86 @@ check_purge() {
   [ -z "$left" ] || fail "files left after purge:$left"
 }
 
+# Why no throw-away testbed can be had here (nothing when one can).
+autopkgtest_unavailable() {
+  local tool
+  for tool in autopkgtest autopkgtest-virt-unshare mmdebstrap unshare newuidmap newgidmap; do
+    command -v "$tool" >/dev/null ||
+      { echo "$tool is not installed (Debian packages autopkgtest mmdebstrap uidmap)"; return 0; }
+  done
+  if ! grep -q "^$(id -un):" /etc/subuid 2>/dev/null && [ "$(id -u)" -ne 0 ]; then
+    echo "$(id -un) has no subordinate ids in /etc/subuid"
+    return 0
+  fi
+  [ -n "$(release)" ] || { echo "this machine's release is unknown (/etc/os-release)"; return 0; }
+  return 1
+}
+
+release() {
+  (. /etc/os-release && echo "${VERSION_CODENAME:-}")
+}
+
+# The testbed's system: a minimal one of this machine's release with the
+# tests' build tools, made again when older than a week.
+testbed_tarball() {
+  local tarball
+  tarball="$testbed_dir/$(release)-$(dpkg --print-architecture).tar"
+  mkdir -p "$testbed_dir"
+  if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
+    rm -f "$tarball"
+    mmdebstrap --quiet --variant=apt --format=tar --include=g++,make,cmake,pkgconf \
+      "$(release)" "$tarball.part" >"$work_dir/mmdebstrap.log" 2>&1 || return 1
+    mv "$tarball.part" "$tarball"
+  fi
+  echo "$tarball"
+}
+
+# Runs a command with subordinate ids for the testbed: as root without any in
+# /etc/subuid, under private copies of /etc/subuid and /etc/subgid bound over
+# them in a mount namespace of its own (nothing changes outside it).
+with_subordinate_ids() {
+  if grep -q "^$(id -un):" /etc/subuid 2>/dev/null; then
+    "$@"
+    return
+  fi
+  local ids="$work_dir/subid"
+  echo "$(id -un):1000000:65536" >"$ids"
+  unshare --mount --propagation private -- sh -c \
+    'mount --bind "$1" /etc/subuid && mount --bind "$1" /etc/subgid && shift && exec "$@"' \
+    sh "$ids" "$@"
+}
+
+run_autopkgtests() {
+  local reason tarball
+  if reason=$(autopkgtest_unavailable); then
+    echo "check-debs: no autopkgtest run: $reason; the install check ran in the scratch root only"
+    return
+  fi
+  if ! tarball=$(testbed_tarball); then
+    tail -n 20 "$work_dir/mmdebstrap.log" >&2
+    echo "check-debs: no autopkgtest run: mmdebstrap could not make a $(release) testbed" \
+      "(log: $work_dir/mmdebstrap.log); the install check ran in the scratch root only"
+    return
+  fi
+  local tests_source="$work_dir/autopkgtest/dvexpxml"
+  copy_source "$tests_source"
+  logged autopkgtest.log with_subordinate_ids autopkgtest --apt-upgrade \
+    --output-dir "$work_dir/autopkgtest/output" "$debs_dir"/*.deb "$tests_source/" \
+    -- unshare --tarball "$tarball"
+  sed -n 's/^\([a-z-]* *\(PASS\|FAIL\|SKIP\).*\)/check-debs: autopkgtest: \1/p' \
+    "$work_dir/autopkgtest/output/summary"
+}
+
 copy_source "$copy"
 build_packages "$copy" dpkg-buildpackage.log
 check_reproducible
 run_lintian
 install_packages
+check_runpaths
+check_exported_targets
 check_xmlevents
 check_launcher
 check_consumers
 check_purge
+run_autopkgtests
 echo "check-debs: ok: $(cd "$debs_dir" && echo *.deb)"

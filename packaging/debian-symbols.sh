@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Keeps debian/libdvexpxml1.symbols in step with the exported-symbol list the
 # tests check against the library (tests/symbols/libdvexpxml.symbols): both
 # must name the same symbols. The package build (dpkg-gensymbols -c4) in turn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the host's comparison and merge tool <install dir>/bin/udravndiffmrg with this
 // program's arguments, unchanged, followed by "-encoding" and the encoding this program was
 // built for, waits for it and ends with its status. Prints nothing: every outcome is the

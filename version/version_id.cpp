@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version stamp: two exported functions that print, or format into a
 // buffer, one line naming this deliverable, its release and its build date.
 // The same code in every deliverable; each compiles it with its own inputs

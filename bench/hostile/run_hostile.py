@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Hostile documents through xmlevents: peak memory and time of each.
 
 Each document is generated on the fly into a temporary directory, parsed by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ByteRunLog: how the owner's bytes of a decoded document map onto the UTF-8
 // that the engine reads, so that a place in the engine's input can be named
 // by its offset in the owner's bytes.

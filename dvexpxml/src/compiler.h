@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiler-specific spellings the library's sources use, in one place.
 // The library is built by GCC or Clang only; both take these attributes.
 #ifndef DVEXPXML_COMPILER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DecodedInput: input through the decoder, one bounded part at a time.
 #include "decoded_input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The second stage of the input's route: the settled encoding's decoder, and
 // the block its UTF-8 is written to.
 //

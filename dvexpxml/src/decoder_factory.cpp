@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_decoder: the engine's own encodings first, then the decoders.
 #include "decoder_factory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a settled encoding name becomes its decoder: the one place that
 // knows which TextDecoder reads which encoding.
 #ifndef DVEXPXML_DECODER_FACTORY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DeferredInput: when pieces wait, and the block they wait in.
 #include "deferred_input.h"
 

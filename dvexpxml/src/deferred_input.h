@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input kept back from the engine while it holds a long unfinished token.
 //
 // The engine reads an unfinished token (a comment, a tag with a long attribute

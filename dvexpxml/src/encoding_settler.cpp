@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EncodingSettler: the declaration read before any byte goes on.
 #include "encoding_settler.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first stage of the input's route: which encoding the document is in.
 //
 // The encoding is settled before any byte goes on: the name given to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IconvTableDecoder: the tables, and the loop that decodes through them.
 #include "iconv_table_decoder.h"
 

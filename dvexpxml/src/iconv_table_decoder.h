@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IconvTableDecoder: a TextDecoder for an encoding that the system's iconv
 // knows and whose sequence length its first byte fixes (every single-byte
 // encoding that keeps XML's ASCII as itself; Shift_JIS, EUC-JP, EUC-KR, GBK,

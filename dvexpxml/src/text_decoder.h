@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextDecoder: one encoding's decoder, turning the owner's bytes of a
 // document into the UTF-8 that the engine reads.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser's heap blocks: how they are obtained and how they grow.
 //
 // One convention for every block: a capacity counts elements, and a block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classes of the 256 byte values, in one table for the whole library:
 // the state machine's line walk and whitespace fast path, the trims, the
 // XML-declaration scanner and the formatter's visible codes all read it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The markup state machine, second half: the constructs. Each routine
 // collects its construct's text in the pending-text buffer and calls the
 // virtual handlers with it; xml_dispatch.cpp decides which routine a raw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XML-declaration scanner: splits the pending text in place into its
 // pseudo-attribute names and values, one lookup in the byte table
 // (xml_bytes.h) per byte.

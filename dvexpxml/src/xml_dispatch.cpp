@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The markup state machine, first half: a raw chunk's classification and
 // the fast paths in front of it. The constructs are xml_constructs.cpp's.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tables of an encoding expat lacks, filled from iconv.
 //
 // The map is found by asking iconv about the bytes themselves, with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables of encodings that expat does not know itself, asked of the system's
 // iconv.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the construct being delivered began (event_line / event_column).
 //
 // Constructs delivered during the engine callback that reports them (tags,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLEventRoutines: the markup state machine's routines, typed on the parser.
 //
 // The engine callbacks (the `_s` members of XMLParser) are one-line adapters

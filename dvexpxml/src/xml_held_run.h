@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The held run: the pending text's latest bytes while they still lie,
 // contiguous, in the engine's input buffer.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLParser::parse: the route of the owner's bytes to the engine.
 //
 // Every piece passes the same stages, in this order, each owning the bytes it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The marker texts and the exported lex_* pointers to them (see xml_markers.h).
 #include "xml_markers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's own texts of the whitespace set and of the markers, and the
 // "own markers" predicates.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLParser: the object, its engine binding and the thin engine pass-throughs.
 #include <dvexpxml/xml_parser.h>
 

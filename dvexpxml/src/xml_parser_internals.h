@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLParserInternals: the parser's state that its interface does not name.
 //
 // XMLParser is exported and derived from in other binaries, so its layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLString: the formatter, and the silent trace hook.
 //
 // Every rendering goes through a bounded writer over the object's one block,

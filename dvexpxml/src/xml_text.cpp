@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pending-text buffer (replace, append, trims, marker removal, line-end
 // normalisation), the substring search on the scratch block and the markup
 // detectors. Block growth is xml_block.h's, the byte classes xml_bytes.h's.

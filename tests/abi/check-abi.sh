@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares the binary interface of the built libdvexpxml with the checked-in
 # baseline: the exported symbols and the layout of every type the public
 # headers define (sizes, members and their offsets, virtual tables), so a

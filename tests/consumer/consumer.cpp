@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program built against libdvexpxml the way its users build one: it derives
 // an owner from XMLParser, parses a small document and renders what arrives
 // with XMLString. Exit status 0 only when the tags came back as expected.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build tree BUILD_DIR (configuration CONFIG) into a fresh PREFIX,
 # so that nothing from an earlier run stays behind.
 foreach(var BUILD_DIR PREFIX)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XML-declaration scanner: tokens split in place, the token array and its
 // growth, and malformed text.
 #include <gtest/gtest.h>

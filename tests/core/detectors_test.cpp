@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounded substring search on the scratch block and the markup detectors.
 #include <gtest/gtest.h>
 

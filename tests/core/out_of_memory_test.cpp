@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running out of memory while a block grows, and a construct too long for an
 // int length, end the process with status 1 and print nothing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser object: construction, engine pass-throughs, user data, root hooks.
 #include <dvexpxml/xml_parser.h>
 #include <gtest/gtest.h>
@@ -96,6 +97,30 @@ TEST(ParserObject, UnknownEncodingFailsTheFirstParse) {
     Recorder p("no-such-encoding", 0, 0);
     EXPECT_EQ(parse_all(p, "<a/>"), 0);
     EXPECT_EQ(p.get_error_code(), XML_ERROR_UNKNOWN_ENCODING);
+}
+
+// A piece the engine cannot take (a negative length, or no bytes for a
+// positive one) is refused with the engine's error, before and after the
+// encoding is settled and in a decoded encoding, and nothing more is delivered.
+TEST(ParserObject, BadPieceArgumentsAreRefusedWithTheEnginesError) {
+    const char* const kEncodings[] = {nullptr, "Shift_JIS", "windows-1251"};
+    for (const char* encoding : kEncodings) {
+        for (bool started : {false, true}) {
+            Recorder negative(encoding, 0, 0);
+            Recorder missing(encoding, 0, 0);
+            if (started) {
+                ASSERT_EQ(negative.parse("<r>", 3, 0), 1);
+                ASSERT_EQ(missing.parse("<r>", 3, 0), 1);
+            }
+            const std::size_t delivered = negative.calls.size();
+            EXPECT_EQ(negative.parse("<r/>", -1, 0), 0);
+            EXPECT_EQ(negative.get_error_code(), XML_ERROR_INVALID_ARGUMENT);
+            EXPECT_EQ(missing.parse(nullptr, 4, 1), 0);
+            EXPECT_EQ(missing.get_error_code(), XML_ERROR_INVALID_ARGUMENT);
+            EXPECT_EQ(negative.calls.size(), delivered);
+            EXPECT_EQ(missing.calls.size(), delivered);
+        }
+    }
 }
 
 TEST(ParserObject, RootHooksCallHandlersWithCurrentUserDataOnly) {

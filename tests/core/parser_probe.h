@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A parser whose buffer and scanner members are open to the tests.
 #ifndef DVEXPXML_TESTS_PARSER_PROBE_H
 #define DVEXPXML_TESTS_PARSER_PROBE_H

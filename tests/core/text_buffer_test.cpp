@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pending-text buffer: growth, replace/append, trims, marker
 // removal and line-end normalisation.
 #include <gtest/gtest.h>

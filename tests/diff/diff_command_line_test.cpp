@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parse_diff_command_line: the options, the operands (two files, or git's
 // seven, nine or one arguments), and the usage errors.
 #include "diff_command_line.h"

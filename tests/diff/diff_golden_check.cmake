@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs xmlevdiff on one golden pair and compares what it printed.
 #
 #   cmake -DTOOL=<xmlevdiff> -DCASE=<case directory> -DWORK=<scratch dir> -P diff_golden_check.cmake

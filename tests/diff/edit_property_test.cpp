@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random edits of generated documents: xmlevdiff's jsonl changes, applied by
 // this test's own code to the first document's event stream (as xmlevents
 // prints it), give the second document's stream, and they change no more

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // diff_events and the change blocks on plain id sequences: every script is
 // exact, shortest against a dynamic-programming count, and slid to whole
 // elements where it can be.

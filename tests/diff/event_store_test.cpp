@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event store: the pool gives equal records one id and tells which
 // documents hold each; a stream gives back every event's position, also the
 // ones too far apart to pack.

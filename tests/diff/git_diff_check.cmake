@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs a real git diff in a scratch repository, both ways the README tells:
 # xmlevdiff as diff.<driver>.command, and xmlevents --fallback=text as
 # diff.<driver>.textconv. The changes hold a modified file, an added one, a
@@ -6,15 +7,11 @@
 # `git log -p --ext-diff` and `git show --ext-diff` take the command route too,
 # and so does a real merge conflict (`git diff --cached`, `git diff HEAD`).
 #
-#   cmake -DGIT=<git or GIT_PROGRAM-NOTFOUND> -DXMLEVDIFF=<xmlevdiff>
+#   cmake -DGIT=<git> -DXMLEVDIFF=<xmlevdiff>
 #         -DXMLEVENTS=<xmlevents> -DWORK=<scratch dir>
 #         -DEXPECTED=<dir with command.out, command.err, log.out, textconv.out,
 #                     unmerged.out, conflict.out>
 #         -P git_diff_check.cmake
-if(NOT GIT OR NOT EXISTS "${GIT}")
-  message("git is not installed: skipped")
-  return()
-endif()
 foreach(var GIT XMLEVDIFF XMLEVENTS WORK EXPECTED)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "git_diff_check: ${var} is not set")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What xmlevdiff needs to stand in for git's own diff: git's operands, its
 // quoting, its object names, its pager's variable, the standard hunk ranges,
 // the shortened paths and the text fallback's judgement of a side.

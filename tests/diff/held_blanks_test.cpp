@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HeldBlanks: a blank waits for its element to get text (it counts) or to end
 // (indentation), and events after it wait with it, in document order, for at
 // most the window.

@@ -1,16 +1,13 @@
+# SPDX-License-Identifier: MIT
 # patch applies xmlevdiff's unified diff to xmlevents' output: the hunk
 # headers count event lines exactly as diff -u counts text lines. Applied
 # with no fuzz to FILE1's events at several context sizes, the diff must
 # give FILE2's events.
 #
-#   cmake -DPATCH=<patch or PATCH_PROGRAM-NOTFOUND> -DXMLEVDIFF=<xmlevdiff>
+#   cmake -DPATCH=<patch> -DXMLEVDIFF=<xmlevdiff>
 #         -DXMLEVENTS=<xmlevents> -DPAIR=<dir with a.xml, b.xml> -DWORK=<scratch dir>
 #         -P patch_round_trip_check.cmake
-if(NOT PATCH OR NOT EXISTS "${PATCH}")
-  message("patch is not installed: skipped")
-  return()
-endif()
-foreach(var XMLEVDIFF XMLEVENTS PAIR WORK)
+foreach(var PATCH XMLEVDIFF XMLEVENTS PAIR WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "patch_round_trip_check: ${var} is not set")
   endif()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FILE1 and FILE2 naming one input: one file by two paths is read once and
 // equal to itself; one pipe is refused rather than split between the two
 // readers (which gave random errors at random places).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fenced blocks of a Markdown file, for the tests that compile and compare them.
 
 # _dvexpxml_next_block(<text var> <info var> <body var>)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs PROGRAM [ARGS...] and checks what it did:
 #   EXPECTED_OUTPUT  file whose content standard output must equal, byte for byte
 #   EXPECTED_STATUS  its exit status (default 0)

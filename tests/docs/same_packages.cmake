@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian packages README.md lists are exactly the ones build.sh installs
 # (its DEPS array), so that the README's instructions and CI agree.
 #   -DREADME=<README.md> -DBUILD_SCRIPT=<build.sh>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every CTest name of the build starts with a test area that README.md lists
 # ("The areas: `core.`, ..."), and no name carries a parameter's printed
 # value ("# GetParam() = ..."), so that `ctest -R '^<area>\.'` selects an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One construct, one event, in every encoding. expat converts UTF-16 and
 // ISO-8859-1 input to UTF-8 in pieces of at most 1024 bytes, so a long token
 // reaches the default callback as several chunks; the events must still be

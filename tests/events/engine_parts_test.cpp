@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A piece larger than the engine takes in one call goes to it in parts. This
 // program is linked with a build of the library whose parts are 7 bytes, so
 // that every piece of more than 7 bytes (a whole document, a decoded block,

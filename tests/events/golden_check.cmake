@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs xmlevents on one golden document and compares its output byte for byte.
 #
 #   cmake -DTOOL=<xmlevents> -DDOC=<dir/name.xml> -DMODE=default|ws -DCHUNK=<N>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The golden documents (tests/golden/*.xml) with their bytes, for tests that
 // run the parser over every one of them.
 #ifndef DVEXPXML_TESTS_EVENTS_GOLDEN_DOCS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encodings that expat lacks, read through iconv: a document written in one
 // of them gives the events, positions and errors of the same document in
 // UTF-8, at every piece size. The documents are made here from UTF-8 text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long tokens fed in small pieces: while the engine holds an unfinished long
 // token the parser keeps the next pieces back and hands them over together.
 // None of that shows: events, texts, positions and errors are those of the

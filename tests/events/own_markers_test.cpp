@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comment and CDATA markers and the whitespace set are exported pointers
 // an owner may point at texts of its own. While they point at the library's
 // own texts the parser takes shortcuts that rely on what those texts are and

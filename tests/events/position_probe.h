@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Recorder that also keeps the position every handler is called with.
 #ifndef DVEXPXML_TESTS_EVENTS_POSITION_PROBE_H
 #define DVEXPXML_TESTS_EVENTS_POSITION_PROBE_H

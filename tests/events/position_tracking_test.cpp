@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Positions are noted only for an owner that asks for them: without
 // track_positions() every event reports line 0 and column 0, and asking for
 // them changes no event.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A parser that records every event as one line of text, for comparing event
 // streams: "start NAME A=V...", "end NAME", "char TEXT", "cdata TEXT",
 // "comment TEXT", "doctype TEXT", "xmldecl T T...", "pi TARGET DATA", and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event stream does not depend on how the input is cut into parse()
 // pieces: every golden document, cut anywhere, gives the events of the whole.
 #include <gtest/gtest.h>

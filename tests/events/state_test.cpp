@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a derived class sees of the machine itself: the state during each
 // handler call, the state left behind, and the line-end style last met.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cells of the transition table that no well-formed document reaches (a tag
 // inside an open CDATA section, an XML declaration after text or inside the
 // DOCTYPE, a state outside the six), driven through the engine callbacks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for the host's comparison tool in the launcher tests. Everything it does is
 // chosen through its environment:
 //   FAKE_TOOL_RECORD      file that receives the argument vector, each argument followed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in host library: the installation directory it reports (configured, or not
 // found), never more than the buffer it is given, always NUL-terminated, never a cut path;
 // and its message output and formatting.

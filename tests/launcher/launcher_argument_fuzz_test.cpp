@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random argument vectors (any bytes but NUL, any lengths, empty arguments, many or none)
 // reach the tool byte for byte and in order. The seed is fixed so a failure repeats; set
 // DVEXPXML_LAUNCHER_FUZZ_SEED to explore others.

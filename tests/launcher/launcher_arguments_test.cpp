@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher hands the tool its own arguments byte for byte and in order, then the
 // encoding option; the tool runs from <install dir>/bin/udravndiffmrg.
 #include <gtest/gtest.h>

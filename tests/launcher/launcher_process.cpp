@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "launcher_process.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a built launcher as a child process of the test, with the fake tool installed where
 // the launcher looks for it, and collects how both ended and what the tool was given.
 #ifndef DVEXPXML_TESTS_LAUNCHER_LAUNCHER_PROCESS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // While the tool runs, the launcher ignores interrupt and quit: a ^C typed at the terminal
 // (sent to the whole process group) ends the tool, and the launcher lives on to report it.
 // The tool itself starts with the default handling of both.

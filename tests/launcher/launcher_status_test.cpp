@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher's exit status: the tool's own, 128 plus the signal that ended it, 127 when
 // the tool cannot be executed or there is no usable installation directory, 255 when no
 // child process can be created. It prints nothing in any of these cases.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seccomp filter; resource limits cannot do this job because root ignores RLIMIT_NPROC.
 #include "process_limit.h"
 

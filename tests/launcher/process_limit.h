@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Takes from a process, and from every program it executes, the ability to create
 // processes: fork, vfork and clone then fail with EAGAIN. A launcher run this way exits
 // with 255 when it tries to start the tool, so a test can tell "gave up before starting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile documents: each ends with the events before its fault delivered and
 // a parse error (or with all its events), never with a crash, an out-of-bounds
 // access or the end of the process. The large ones are measured by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLString results longer than the buffer: cut at the capacity, NUL-terminated,
 // length() the bytes written, the text a prefix of the full rendering.
 #include <dvexpxml/xml_string.h>

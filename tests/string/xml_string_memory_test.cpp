@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLString construction when memory runs out: the process ends with status 1.
 #include <dvexpxml/xml_string.h>
 #include <gtest/gtest.h>

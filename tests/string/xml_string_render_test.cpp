@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLString renderings of texts that fit: each operation's exact output and length.
 #include <dvexpxml/xml_string.h>
 #include <gtest/gtest.h>

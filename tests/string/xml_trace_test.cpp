@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLtrace, the trace hook: silent whatever its format and arguments.
 #include <dvexpxml/xml_string.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dvexpxml_test/child_process.h"
 
 #include <fcntl.h>

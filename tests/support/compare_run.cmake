@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # compare_run(<label> <status> <expected status> <actual prefix> <expected out> <expected err>)
 #
 # For the golden -P scripts: checks a program run's exit status and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dvexpxml_test/scratch_dir.h"
 
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the shared library's binary interface:
 #   - the file is libNAME.so.MAJOR.MINOR.PATCH, its SONAME libNAME.so.MAJOR,
 #     and the libNAME.so.MAJOR link beside it leads to the file;

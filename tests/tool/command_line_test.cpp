@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parse_command_line: every option form, and every way to get it wrong.
 #include "command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EventWriter's lines, driven by calling its handlers directly, so that every
 // byte class can be shown, including bytes no well-formed document delivers.
 #include "event_writer.h"

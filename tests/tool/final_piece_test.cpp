@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The events of a document do not depend on whether its last piece carries
 // the final flag (as DocumentFeeder sends it) or an extra empty call does.
 #include <dvexpxml_tools/document_feed.h>

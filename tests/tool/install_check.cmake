@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the runtime and tools components of the build in BUILD_DIR under
 # PREFIX and checks that xmlevents, xmlevdiff and their manual pages arrive
 # and that the installed programs run against the installed library.

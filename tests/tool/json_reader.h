@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small strict JSON reader for checking xmlevents' JSON lines: it accepts
 // exactly RFC 8259 (raw strings must be well-formed UTF-8, control bytes must
 // be escaped) and decodes strings, so tests can compare what a consumer sees.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --format=jsonl: every line is one valid JSON object, and it says exactly
 // what the text line of the same event says.
 #include <gtest/gtest.h>

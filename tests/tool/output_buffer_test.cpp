@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OutputBuffer: event lines reach the sink in large blocks, never one per
 // event, in order and complete; a failed write stops the output and is kept.
 #include <dvexpxml_tools/output_buffer.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --positions: every event starts with the line and column where its construct
 // began, the same for every piece size, also for text that spans many pieces.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The xmlevents program as a user meets it: exit statuses, what goes to
 // standard output and standard error, file headers, standard input, piece
 // sizes, encodings, help and version.

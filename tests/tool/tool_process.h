@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built xmlevents program as a child process, the way a user's shell
 // would, and collects what it printed and how it ended.
 #ifndef XMLEVENTS_TESTS_TOOL_PROCESS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The build date of the stamps (cmake/DvexpxmlBuildDate.cmake) has asctime's layout, in UTC, and
 // comes from SOURCE_DATE_EPOCH when that is set, so a rebuild gives the same stamps.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DNM=<nm> -DFILE=<binary> -DSYMBOLS=<a,b> [-DONLY=ON] -P exported_symbols.cmake
 # Fails unless every function in SYMBOLS is in FILE's dynamic symbol table, defined
 # there; with ONLY, unless no other function is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version line: the component name padded to 33 columns (never cut), a blank, the
 // release, the comment in double quotes when there is one, the build date in parentheses
 // and a line feed; the same text from the print and the format function.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "blob_hash.h"
 
 #include <cstdint>

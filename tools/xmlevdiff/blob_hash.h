@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The object name git gives a file's content (a blob): the SHA-1 of
 // "blob LENGTH\0" followed by the bytes, in hex. git passes an external
 // diff all zeros for a work-tree file it has not hashed, yet prints the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "diff_command_line.h"
 
 #include <dvexpxml_tools/option_reader.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The xmlevdiff command line: options, the two files, the help text.
 #ifndef XMLEVDIFF_DIFF_COMMAND_LINE_H
 #define XMLEVDIFF_DIFF_COMMAND_LINE_H

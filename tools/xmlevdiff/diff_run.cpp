@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "diff_run.h"
 
 #include <dvexpxml_tools/change_blocks.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One comparison as the command line asks for it, apart from main() so that
 // tests run it in the process.
 #ifndef XMLEVDIFF_DIFF_RUN_H

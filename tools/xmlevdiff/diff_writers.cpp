@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "diff_writers.h"
 
 #include <dvexpxml_tools/event_record.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two shapes of xmlevdiff's output.
 //
 // Unified (the default):

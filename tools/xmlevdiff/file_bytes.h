@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole file read into memory, for the comparisons that need its bytes
 // rather than its events (the text fallback, git's object names).
 #ifndef XMLEVDIFF_FILE_BYTES_H

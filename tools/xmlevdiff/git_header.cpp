@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "git_header.h"
 
 #include <cstring>

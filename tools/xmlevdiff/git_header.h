@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines git prints before a file's diff, which xmlevdiff prints itself
 // when git runs it as the external diff (git then prints none):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operands git gives an external diff program (diff.<driver>.command,
 // GIT_EXTERNAL_DIFF):
 //

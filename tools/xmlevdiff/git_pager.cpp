@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "git_pager.h"
 
 #include <strings.h>

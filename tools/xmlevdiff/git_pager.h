@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether git's pager shows the output: git runs an external diff with its
 // standard output on the pager's pipe and GIT_PAGER_IN_USE set, and colours
 // for --color=auto there as on a terminal; so does xmlevdiff.

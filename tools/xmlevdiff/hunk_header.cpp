@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hunk_header.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of a standard unified hunk header, "@@ -A,B +C,D @@ CONTEXT",
 // shared by the event diff and the line diff of the text fallback.
 #ifndef XMLEVDIFF_HUNK_HEADER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input_identity.h"
 
 #include <sys/stat.h>

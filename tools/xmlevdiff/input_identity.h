@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether FILE1 and FILE2 name one input: the same file (read once, it is
 // equal to itself) or the same pipe, terminal or socket (which can be read
 // only once, so comparing it with itself is refused).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xmlevdiff: compares two XML documents event by event.
 #include <dvexpxml/version.h>
 #include <dvexpxml_tools/output_buffer.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text_fallback.h"
 
 #include <dvexpxml_tools/change_blocks.h>

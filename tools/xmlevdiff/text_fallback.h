@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line diff of two files' bytes, for a side that cannot be compared by
 // its events (not well-formed, not XML, conflict markers of a merge): the
 // unified diff diff -u and git print, or "Binary files A and B differ" for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The xmlevents command line: options, files, and the help text.
 #ifndef XMLEVENTS_COMMAND_LINE_H
 #define XMLEVENTS_COMMAND_LINE_H

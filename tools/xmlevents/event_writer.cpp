@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "event_writer.h"
 
 EventWriter::EventWriter(OutputBuffer& out, const EventWriterOptions& options, const char* encoding,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EventWriter: an XMLParser owner that writes every event it receives as one
 // line into an OutputBuffer, in the format chosen (the lines are described in
 // event_format.h); with positions on, each line tells where its event began.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xmlevents: prints the lexical events of XML documents, one per line.
 #include <dvexpxml/version.h>
 #include <dvexpxml_tools/document_feed.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "whole_document.h"
 
 #include <dvexpxml/xml_parser.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A document read whole before it is parsed: what --fallback=text needs, to
 // print the bytes of a document that turns out malformed.
 #ifndef XMLEVENTS_WHOLE_DOCUMENT_H

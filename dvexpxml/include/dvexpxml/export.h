@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one export macro of libdvexpxml.
 //
 // The library is built with hidden visibility; everything that belongs to its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version stamp of libdvexpxml: one line naming the library, its release and
 // its build date, e.g. "libdvexpxml" padded to 33 columns, " 1.0.0.0 (Mon Dec 22 07:01:00 2025)\n".
 #ifndef DVEXPXML_VERSION_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLParser: one XML document read through expat as a stream of lexical events.
 //
 // Calling order for an owner (a class derived from XMLParser):

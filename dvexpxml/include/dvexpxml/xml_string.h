@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XMLString: renders tags, declarations, CDATA sections and text as display strings.
 //
 // Usage: construct with a capacity, call any formatting operation, read the

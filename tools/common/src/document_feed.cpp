@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml/xml_parser.h>
 #include <dvexpxml_tools/document_feed.h>
 #include <fcntl.h>

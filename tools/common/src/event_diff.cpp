@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/event_diff.h>
 #include <dvexpxml_tools/pod_array.h>
 

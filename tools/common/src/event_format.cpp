@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event names shared by both formats, and the choice of a format's writer.
 #include <dvexpxml_tools/event_format.h>
 #include <dvexpxml_tools/jsonl_event_format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/event_options.h>
 #include <dvexpxml_tools/field_escape.h>
 

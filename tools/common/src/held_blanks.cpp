@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/held_blanks.h>
 
 #include <cstddef>

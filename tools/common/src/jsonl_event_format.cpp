@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON objects of the event lines: {"event":"start","name":"a",...}
 #include <dvexpxml_tools/field_escape.h>
 #include <dvexpxml_tools/jsonl_event_format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/namespace_scopes.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/output_buffer.h>
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/recent_events.h>
 

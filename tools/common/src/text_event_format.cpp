@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text lines: "start NAME ATTR=\"VALUE\"", "char \"TEXT\"", ...
 #include <dvexpxml_tools/field_escape.h>
 #include <dvexpxml_tools/text_event_format.h>

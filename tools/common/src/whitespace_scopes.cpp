@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/whitespace_scopes.h>
 
 #include <cstring>

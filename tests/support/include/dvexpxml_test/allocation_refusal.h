@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Out-of-memory death tests under AddressSanitizer.
 //
 // Those tests cap the child's address space so that a large block is refused.

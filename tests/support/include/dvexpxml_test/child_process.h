@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a built program as a child process of the test, the way a user's shell would:
 // standard input from a file or a pipe the test feeds, standard output and error into
 // files, then collects how it ended. The one way tests start the programs under test.

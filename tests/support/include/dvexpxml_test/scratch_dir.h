@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh directory under $TMPDIR (or /tmp) for one test, removed with everything in it,
 // and the few file operations tests do inside it. Each directory gets a unique name, so
 // tests can run side by side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Change blocks: the edit script as runs of removed and added events, and
 // the sliding that makes a block read as whole elements.
 #ifndef DVEXPXML_TOOLS_CHANGE_BLOCKS_H

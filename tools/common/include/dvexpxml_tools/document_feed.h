@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DocumentFeeder: reads one document from a file descriptor and feeds it to a
 // parser in pieces of a fixed size, the last piece flagged final.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ElementPath: the path of elements down to an event, "/catalog/book[2]/title".
 //
 // A step carries "[N]" when it is the Nth element of its name among its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The diff of two event streams: which events of each are changed.
 //
 // The common head and tail are trimmed, then Myers' O(ND) algorithm finds a

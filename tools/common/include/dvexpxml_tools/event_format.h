@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EventFormatWriter: renders one event from its fields into an OutputBuffer,
 // in one of xmlevents' formats, without the line end. Nothing here needs a
 // parser: xmlevents writes the events it receives, xmlevdiff the events it

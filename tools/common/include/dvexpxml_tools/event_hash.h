@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A 64-bit hash of an event's bytes. Equal hashes are always confirmed by
 // comparing the bytes, so the hash only has to spread events well and fast.
 #ifndef DVEXPXML_TOOLS_EVENT_HASH_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kinds of event the diff keeps, and how an event's id carries its kind.
 #ifndef DVEXPXML_TOOLS_EVENT_KIND_H
 #define DVEXPXML_TOOLS_EVENT_KIND_H

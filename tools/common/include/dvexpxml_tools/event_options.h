@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of xmlevents' event lines, apart from the parser: the command
 // line and the format writers need them, neither needs XMLParser.
 #ifndef DVEXPXML_TOOLS_EVENT_OPTIONS_H

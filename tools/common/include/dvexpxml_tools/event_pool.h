@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EventPool: every distinct event of both documents, stored once.
 //
 // An event's record is its kind byte followed by its fields, each ending in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading an interned record back into fields, and writing it in one of
 // xmlevents' formats.
 #ifndef DVEXPXML_TOOLS_EVENT_RECORD_H

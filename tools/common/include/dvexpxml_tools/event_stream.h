@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EventStream: one document's events in order, as ids into the EventPool,
 // with the line and column where each began.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quoted fields of the event lines: the text form and the JSON form.
 #ifndef DVEXPXML_TOOLS_FIELD_ESCAPE_H
 #define DVEXPXML_TOOLS_FIELD_ESCAPE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whitespace-only text that waits for its element to tell whether it is
 // content or indentation.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hunks: change blocks grouped with the equal events around them.
 #ifndef DVEXPXML_TOOLS_HUNKS_H
 #define DVEXPXML_TOOLS_HUNKS_H

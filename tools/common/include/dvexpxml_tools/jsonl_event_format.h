@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JsonlEventFormat: the JSON form of the event lines (see event_format.h).
 #ifndef DVEXPXML_TOOLS_JSONL_EVENT_FORMAT_H
 #define DVEXPXML_TOOLS_JSONL_EVENT_FORMAT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The namespace declarations in force while a document is read, so that
 // names are compared by namespace and local name (--namespaces): a prefix
 // changed for one namespace is then no difference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The argument conventions the tools share: "-abc" clusters of short options,
 // "-c VALUE" and "-cVALUE", "--name VALUE" and "--name=VALUE", options mixed
 // with operands, "--" ending the options, "-" an operand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OutputBuffer: a large byte buffer in front of an OutputSink.
 //
 // Event lines are assembled here with memcpy and handed to the sink in big

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PodArray: a growable array of plain values in one block from realloc.
 //
 // Large blocks are grown by the C library's realloc, which for blocks of

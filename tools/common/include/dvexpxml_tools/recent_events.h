@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RecentEvents: a reader's own small memory of the short events it interned
 // lately (end tags, bare start tags, short texts make up most of a
 // document), so that the common ones are found without taking the shared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads one document through XMLParser into an EventStream, interning each
 // event in the shared EventPool.
 #ifndef DVEXPXML_TOOLS_STREAM_READER_H

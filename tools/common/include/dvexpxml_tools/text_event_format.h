@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextEventFormat: the text form of the event lines (see event_format.h).
 #ifndef DVEXPXML_TOOLS_TEXT_EVENT_FORMAT_H
 #define DVEXPXML_TOOLS_TEXT_EVENT_FORMAT_H

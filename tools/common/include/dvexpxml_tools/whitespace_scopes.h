@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What whitespace in text means where it stands: the open elements' state
 // that tells indentation from content while a document is read.
 //
