@@ -217,9 +217,15 @@ int compare_as_text(const DiffCommandLine& line, const Side& old_side, const Sid
     return differ ? differ_status(line) : kExitSame;
 }
 
-// FILE1 and FILE2 name one file: it is read once, and equal to itself.
-int compare_with_itself(Side& side, EventPool& pool, std::FILE* errors) {
+// FILE1 and FILE2 name one file: it is read once, and equal to itself (with
+// --fallback=text also when it is not well-formed).
+int compare_with_itself(Side& side, EventPool& pool, std::FILE* errors, bool may_fall_back) {
     read_side(side, pool);
+    if (may_fall_back && is(side, ReadResult::Status::malformed)) {
+        std::fprintf(errors, "xmlevdiff: %s: %s; compared as text\n", side.name.c_str(),
+                     side.result.message.c_str());
+        return kExitSame;
+    }
     return report(errors, side) ? kExitSame : kExitTrouble;
 }
 
@@ -242,7 +248,7 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
             // From git a file equal to itself may still have been renamed
             // or changed mode: it is read twice, and its header shown.
             if (!line.from_git && line.old_encoding == line.new_encoding)
-                return compare_with_itself(old_side, pool, errors);
+                return compare_with_itself(old_side, pool, errors, line.fallback_text);
             break;
         case InputIdentity::same_stream:
             std::fprintf(errors,
