@@ -220,9 +220,15 @@ std::size_t apply_changes(const std::string& changes, std::vector<std::string>& 
     return changed;
 }
 
-TEST(DiffEdits, JsonlChangesTurnTheFirstStreamIntoTheSecond) {
-    std::mt19937 rng(20261224);
+// Sixty rounds of edits; each document opens with `padding` equal elements,
+// so that a long common head is matched and left out as it is read.
+void check_edits(std::uint32_t seed, int padding) {
+    std::mt19937 rng(seed);
     ScratchDir dir;
+    std::string head = "<doc>\n";
+    for (int i = 0; i < padding; ++i) head += "<pad n=\"" + std::to_string(i % 7) + "\">x</pad>\n";
+    const std::string tail = padding > 0 ? "</doc>\n" : "";
+    if (padding == 0) head.clear();
     for (int round = 0; round < 60; ++round) {
         Node root = tree(rng, 4);
         std::string old_text;
@@ -232,6 +238,8 @@ TEST(DiffEdits, JsonlChangesTurnTheFirstStreamIntoTheSecond) {
         for (int e = 0; e < edits; ++e) most += edit(rng, root);
         std::string new_text;
         write(root, new_text);
+        old_text = head + old_text + tail;
+        new_text = head + new_text + tail;
         dir.write_file("old.xml", old_text);
         dir.write_file("new.xml", new_text);
 
@@ -246,5 +254,9 @@ TEST(DiffEdits, JsonlChangesTurnTheFirstStreamIntoTheSecond) {
         EXPECT_LE(changed, most) << "round " << round;
     }
 }
+
+TEST(DiffEdits, JsonlChangesTurnTheFirstStreamIntoTheSecond) { check_edits(20261224, 0); }
+
+TEST(DiffEdits, ChangesAfterALongEqualHeadCountItsEvents) { check_edits(20261225, 5000); }
 
 }  // namespace

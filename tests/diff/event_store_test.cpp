@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The event store: the pool gives equal records one id and tells which
-// documents hold each; a stream gives back every event's position, also the
-// ones too far apart to pack.
+// documents hold each; a stream gives back every event's position, however
+// far apart or far out.
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_stream.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,35 @@ TEST(EventStream, PositionsComeBackEvenWhenTheyDoNotPack) {
         StreamPosition at = stream.position(i);
         ASSERT_EQ(at.line, expected[i].line) << "event " << i;
         ASSERT_EQ(at.column, expected[i].column) << "event " << i;
+    }
+}
+
+TEST(EventStream, AnyLineAndColumnComesBackAtTheSameCost) {
+    // Far lines, far columns, one long line, steps back: none takes a slow path.
+    const std::vector<StreamPosition> positions{{1, 0},
+                                                {1, 63},
+                                                {1, 64},
+                                                {2, 63},
+                                                {2, 5000000},
+                                                {2, 5000001},
+                                                {3, 64},
+                                                {2, 0},
+                                                {1L << 40, 7},
+                                                {1L << 40, 1L << 45},
+                                                {(1L << 40) + 1, 0},
+                                                {LONG_MAX, LONG_MAX},
+                                                {LONG_MAX, 0},
+                                                {1, LONG_MAX},
+                                                {5, 3}};
+    EventStream stream;
+    for (int round = 0; round < 40; ++round) {
+        for (const StreamPosition& at : positions)
+            stream.append(static_cast<EventId>(stream.size()), 0, at.line, at.column);
+    }
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        StreamPosition at = stream.position(i);
+        ASSERT_EQ(at.line, positions[i % positions.size()].line) << "event " << i;
+        ASSERT_EQ(at.column, positions[i % positions.size()].column) << "event " << i;
     }
 }
 

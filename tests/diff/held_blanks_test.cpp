@@ -5,93 +5,111 @@
 #include <dvexpxml_tools/held_blanks.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
 
-// Blanks are interned as their length plus 100.
-EventId intern(const std::string& text) { return static_cast<EventId>(100 + text.size()); }
+// Keeps what reaches it: the compared record, and the shown one after a '|'
+// where it differs; and the column of each.
+class Collected : public EventSink {
+public:
+    void event(std::string_view compared, std::string_view shown, long, long column) override {
+        std::string entry(compared);
+        if (shown.data() != compared.data()) entry += "|" + std::string(shown);
+        records.push_back(entry);
+        columns.push_back(column);
+    }
+    std::vector<std::string> records;
+    std::vector<long> columns;
+};
 
-std::vector<EventId> ids_of(const EventStream& stream) {
-    return std::vector<EventId>(stream.compared(), stream.compared() + stream.size());
+using Records = std::vector<std::string>;
+
+// An event shown as compared (one view for both, as the reader passes it).
+void same(HeldBlanks& held, std::string_view record, long column) {
+    held.event(record, record, 1, column);
 }
 
 TEST(HeldBlanks, ABlankCountsWhenItsElementGetsText) {
-    EventStream stream;
-    HeldBlanks held(stream, intern);
-    held.event(1, 1, 1, 0);
-    held.blank("  ", 1, 1, 1);
-    held.event(3, 3, 1, 2);
-    EXPECT_EQ(stream.size(), 1u);  // 3 waits behind the blank
+    Collected sink;
+    HeldBlanks held(sink);
+    same(held, "a", 0);
+    held.blank(" ", 1, 1, 1);
+    std::string compared = "c", shown = "C";
+    held.event(compared, shown, 1, 2);
+    EXPECT_EQ(sink.records.size(), 1u);  // "c" waits behind the blank
     held.text_in(1);
-    held.event(4, 4, 1, 3);
-    EXPECT_EQ(ids_of(stream), (std::vector<EventId>{1, 102, 3, 4}));
+    same(held, "d", 3);
+    EXPECT_EQ(sink.records, (Records{"a", " ", "c|C", "d"}));
+    EXPECT_EQ(sink.columns, (std::vector<long>{0, 1, 2, 3}));
 }
 
 TEST(HeldBlanks, ABlankIsIndentationWhenItsElementEndsWithoutText) {
-    EventStream stream;
-    HeldBlanks held(stream, intern);
+    Collected sink;
+    HeldBlanks held(sink);
     held.blank("  ", 1, 0, 1);
-    held.event(3, 3, 1, 1);
+    same(held, "c", 1);
     held.ended(1);
-    held.event(4, 4, 1, 2);
-    EXPECT_EQ(ids_of(stream), (std::vector<EventId>{3, 4}));
-    EXPECT_EQ(stream.position(0).column, 1);
+    same(held, "d", 2);
+    EXPECT_EQ(sink.records, (Records{"c", "d"}));
+    EXPECT_EQ(sink.columns, (std::vector<long>{1, 2}));
 }
 
 TEST(HeldBlanks, NestedElementsDecideApart) {
-    EventStream stream;
-    HeldBlanks held(stream, intern);
+    Collected sink;
+    HeldBlanks held(sink);
     held.blank("\n", 1, 0, 1);  // in the outer element
-    held.event(11, 11, 1, 1);
+    same(held, "start inner", 1);
     held.blank(" ", 1, 2, 2);  // in the inner one, which gets text
-    held.event(21, 21, 1, 3);
+    same(held, "x", 3);
     held.text_in(2);
-    held.event(22, 22, 1, 4);
+    same(held, "end inner", 4);
     held.ended(2);
-    EXPECT_EQ(stream.size(), 0u);  // still behind the outer blank
+    EXPECT_TRUE(sink.records.empty());  // still behind the outer blank
     held.blank("\n", 1, 5, 1);
     held.ended(1);
-    EXPECT_EQ(ids_of(stream), (std::vector<EventId>{11, 101, 21, 22}));
+    EXPECT_EQ(sink.records, (Records{"start inner", " ", "x", "end inner"}));
 }
 
 TEST(HeldBlanks, TheWindowBoundsTheWait) {
-    EventStream stream;
-    HeldBlanks held(stream, intern, 3);
+    Collected sink;
+    HeldBlanks held(sink, 3);
     held.blank(" ", 1, 0, 1);
-    for (EventId id = 2; id <= 5; ++id) held.event(id, id, 1, id);
-    EXPECT_EQ(ids_of(stream), (std::vector<EventId>{2, 3, 4, 5}));
+    for (const char* record : {"a", "b", "c", "d"}) same(held, record, 1);
+    EXPECT_EQ(sink.records, (Records{"a", "b", "c", "d"}));
     held.text_in(1);  // too late for the blank taken as indentation
-    EXPECT_EQ(stream.size(), 4u);
+    EXPECT_EQ(sink.records.size(), 4u);
 }
 
 // Blanks fill the window too, and nothing is lost when they do: the root's
 // indentation around children that are indented themselves.
 TEST(HeldBlanks, BlanksBeyondTheWindowLoseNoEvent) {
-    EventStream stream;
-    HeldBlanks held(stream, intern, 3);
-    std::vector<EventId> expected;
-    for (EventId id = 1; id <= 40; id += 2) {
-        held.blank("\n  ", 1, id, 1);
-        held.event(id, id, 1, id);  // a child's start tag
-        held.blank("\n    ", 1, id, 2);
-        held.blank("\n  ", 1, id, 2);
+    Collected sink;
+    HeldBlanks held(sink, 3);
+    Records expected;
+    for (int i = 0; i < 20; ++i) {
+        std::string start = "start " + std::to_string(i), end = "end " + std::to_string(i);
+        held.blank("\n  ", 1, i, 1);
+        same(held, start, i);
+        held.blank("\n    ", 1, i, 2);
+        held.blank("\n  ", 1, i, 2);
         held.ended(2);
-        held.event(id + 1, id + 1, 1, id);  // its end tag
-        expected.insert(expected.end(), {id, id + 1});
+        same(held, end, i);
+        expected.insert(expected.end(), {start, end});
     }
     held.finish();
-    EXPECT_EQ(ids_of(stream), expected);
+    EXPECT_EQ(sink.records, expected);
 }
 
 TEST(HeldBlanks, TheEndOfTheDocumentDropsWhatWaits) {
-    EventStream stream;
-    HeldBlanks held(stream, intern);
-    held.event(1, 1, 1, 0);
-    held.blank("  ", 1, 1, 1);
-    held.event(3, 3, 1, 2);
+    Collected sink;
+    HeldBlanks held(sink);
+    same(held, "a", 0);
+    held.blank(" ", 1, 1, 1);
+    same(held, "c", 2);
     held.finish();
-    EXPECT_EQ(ids_of(stream), (std::vector<EventId>{1, 3}));
+    EXPECT_EQ(sink.records, (Records{"a", "c"}));
 }
 
 }  // namespace

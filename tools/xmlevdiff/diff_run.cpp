@@ -4,9 +4,11 @@
 #include <dvexpxml_tools/change_blocks.h>
 #include <dvexpxml_tools/event_diff.h>
 #include <dvexpxml_tools/hunks.h>
+#include <dvexpxml_tools/paired_reader.h>
 #include <dvexpxml_tools/stream_reader.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -24,32 +26,52 @@ const int kExitSame = 0;
 const int kExitDifferent = 1;
 const int kExitTrouble = 2;
 
+// Equal events kept before the first difference: the context shown, and room
+// for a change to slide to an element's bounds (slide_to_elements looks at
+// most a few hundred places up).
+std::size_t head_window(const DiffCommandLine& line) {
+    const std::size_t kSlideRoom = 512;
+    std::size_t context = line.jsonl ? 0 : line.context;
+    return context > SIZE_MAX - kSlideRoom ? SIZE_MAX : context + kSlideRoom;
+}
+
 // One input: what names it, how it is read, what reading it gave.
 struct Side {
     const std::string& file;  // the path read ("-": standard input)
     const std::string& name;  // how messages and the output name it
-    ReadOptions options;      // this side's reading (its own encoding)
+    std::string encoding;     // this side's -e, --encoding1 or --encoding2
     std::uint8_t bit;         // kSideOld or kSideNew
     bool absent;              // from git: the side does not exist (added or deleted file)
     EventStream stream;
     ReadResult result;
     std::FILE* spool = nullptr;  // standard input kept for a second reading
 
-    Side(const std::string& file_, const std::string& name_, ReadOptions options_,
+    Side(const std::string& file_, const std::string& name_, std::string encoding_,
          std::uint8_t bit_, bool absent_)
-        : file(file_), name(name_), options(std::move(options_)), bit(bit_), absent(absent_) {}
+        : file(file_), name(name_), encoding(std::move(encoding_)), bit(bit_), absent(absent_) {}
     ~Side() {
         if (spool != nullptr) std::fclose(spool);
     }
     Side(const Side&) = delete;
     Side& operator=(const Side&) = delete;
-};
 
-ReadOptions side_options(const ReadOptions& shared, const std::string& encoding) {
-    ReadOptions options = shared;
-    options.encoding = encoding;
-    return options;
-}
+    // The descriptor of the spooled input, rewound; -1 when there is none.
+    int rewound_spool() const {
+        if (spool == nullptr) return -1;
+        int fd = fileno(spool);
+        ::lseek(fd, 0, SEEK_SET);
+        return fd;
+    }
+    // How the paired reader is to read this side.
+    PairedSide paired() const {
+        PairedSide side;
+        side.path = file;
+        side.absent = absent;
+        side.fd = rewound_spool();
+        side.encoding = encoding;
+        return side;
+    }
+};
 
 // Standard input can be read once: where its bytes may be needed again (for
 // the text fallback), they are first copied to an unnamed temporary file.
@@ -65,37 +87,20 @@ int spool_standard_input(Side& side) {
     return 0;
 }
 
-void read_side(Side& side, EventPool& pool) {
-    if (side.absent) return;
-    if (side.spool != nullptr) {
-        int fd = fileno(side.spool);
-        ::lseek(fd, 0, SEEK_SET);
-        side.result = read_event_stream_fd(fd, side.options, pool, side.bit, side.stream);
-        return;
-    }
-    side.result = read_event_stream(side.file, side.options, pool, side.bit, side.stream);
-}
+// Takes events and keeps none: a file compared with itself is only parsed.
+class NoSink : public EventSink {
+public:
+    void event(std::string_view, std::string_view, long, long) override {}
+};
 
-// Reads both sides at once: the new one on a thread of its own. Running out
-// of memory there is rethrown here, after the join.
-void read_both(Side& old_side, Side& new_side, EventPool& pool) {
-    bool new_out_of_memory = false;
-    auto read_new = [&] {
-        try {
-            read_side(new_side, pool);
-        } catch (const std::bad_alloc&) {
-            new_out_of_memory = true;
-        }
-    };
-    std::thread new_reader;
-    try {
-        new_reader = std::thread(read_new);
-    } catch (const std::system_error&) {
-        read_new();  // no thread to be had: one after the other
-    }
-    read_side(old_side, pool);
-    if (new_reader.joinable()) new_reader.join();
-    if (new_out_of_memory) throw std::bad_alloc();
+// Parses one side without keeping its events.
+void parse_alone(Side& side, const ReadOptions& shared) {
+    ReadOptions options = shared;
+    if (!side.encoding.empty()) options.encoding = side.encoding;
+    NoSink sink;
+    int fd = side.rewound_spool();
+    side.result =
+        fd >= 0 ? read_events_fd(fd, options, sink) : read_events(side.file, options, sink);
 }
 
 bool is(const Side& side, ReadResult::Status status) { return side.result.status == status; }
@@ -146,9 +151,11 @@ int differ_status(const DiffCommandLine& line) {
 
 void print_differences(const DiffCommandLine& line, const EventPool& pool,
                        const EventStream& old_stream, const EventStream& new_stream,
-                       OutputBuffer& out, bool color) {
+                       const PairedRead& read, OutputBuffer& out, bool color) {
     ComparedDocuments docs{old_stream, new_stream, pool, shown_name(line, line.old_name),
                            shown_name(line, line.new_name)};
+    docs.head = read.head;
+    docs.head_open = &read.open_elements;
     ChangeFlags flags = diff_events(
         old_stream.compared(), old_stream.size(), new_stream.compared(), new_stream.size(),
         [&pool](EventId id) { return pool.sides(id) == (kSideOld | kSideNew); }, line.minimal);
@@ -174,12 +181,8 @@ std::string fallback_notice(const Side& side, const std::string& bytes) {
 
 int side_bytes(const Side& side, std::string& bytes) {
     if (side.absent) return 0;
-    if (side.spool != nullptr) {
-        int fd = fileno(side.spool);
-        ::lseek(fd, 0, SEEK_SET);
-        return read_fd_bytes(fd, bytes);
-    }
-    return read_file_bytes(side.file, bytes);
+    int fd = side.rewound_spool();
+    return fd >= 0 ? read_fd_bytes(fd, bytes) : read_file_bytes(side.file, bytes);
 }
 
 // A side is not well-formed: both are compared line by line (or as binary),
@@ -217,10 +220,12 @@ int compare_as_text(const DiffCommandLine& line, const Side& old_side, const Sid
     return differ ? differ_status(line) : kExitSame;
 }
 
-// FILE1 and FILE2 name one file: it is read once, and equal to itself (with
+// FILE1 and FILE2 name one file: it is read once (its events not kept), and
+// equal to itself (with
 // --fallback=text also when it is not well-formed).
-int compare_with_itself(Side& side, EventPool& pool, std::FILE* errors, bool may_fall_back) {
-    read_side(side, pool);
+int compare_with_itself(Side& side, const ReadOptions& options, std::FILE* errors,
+                        bool may_fall_back) {
+    parse_alone(side, options);
     if (may_fall_back && is(side, ReadResult::Status::malformed)) {
         std::fprintf(errors, "xmlevdiff: %s: %s; compared as text\n", side.name.c_str(),
                      side.result.message.c_str());
@@ -234,10 +239,10 @@ int compare_with_itself(Side& side, EventPool& pool, std::FILE* errors, bool may
 int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* errors,
                    bool terminal) {
     EventPool pool;
-    Side old_side(line.old_file, line.old_name, side_options(line.read, line.old_encoding),
-                  kSideOld, line.from_git && !line.git.old_side.exists());
-    Side new_side(line.new_file, line.new_name, side_options(line.read, line.new_encoding),
-                  kSideNew, line.from_git && !line.git.new_side.exists());
+    Side old_side(line.old_file, line.old_name, line.old_encoding, kSideOld,
+                  line.from_git && !line.git.old_side.exists());
+    Side new_side(line.new_file, line.new_name, line.new_encoding, kSideNew,
+                  line.from_git && !line.git.new_side.exists());
     bool color = colored(line, terminal);
 
     switch (old_side.absent || new_side.absent ? InputIdentity::distinct
@@ -248,7 +253,7 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
             // From git a file equal to itself may still have been renamed
             // or changed mode: it is read twice, and its header shown.
             if (!line.from_git && line.old_encoding == line.new_encoding)
-                return compare_with_itself(old_side, pool, errors, line.fallback_text);
+                return compare_with_itself(old_side, line.read, errors, line.fallback_text);
             break;
         case InputIdentity::same_stream:
             std::fprintf(errors,
@@ -268,7 +273,14 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
         }
     }
 
-    read_both(old_side, new_side, pool);
+    HeadOptions head;
+    head.window = head_window(line);
+    // A side found malformed later still needs all of both read.
+    head.stop_at_difference = line.brief && !may_fall_back;
+    PairedRead read = read_compared(old_side.paired(), new_side.paired(), line.read, head,
+                                    line.keys, pool, old_side.stream, new_side.stream);
+    old_side.result = read.old_result;
+    new_side.result = read.new_result;
     if (is(old_side, ReadResult::Status::unreadable) ||
         is(new_side, ReadResult::Status::unreadable) || !may_fall_back) {
         bool old_read = report(errors, old_side);
@@ -278,7 +290,7 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
     if (is(old_side, ReadResult::Status::malformed) || is(new_side, ReadResult::Status::malformed))
         return compare_as_text(line, old_side, new_side, out, errors, color);
 
-    if (same_events(old_side.stream, new_side.stream)) {
+    if (!read.differ && same_events(old_side.stream, new_side.stream)) {
         if (line.from_git && !line.brief && !line.jsonl && has_git_metadata(line.git))
             write_git_header(out, line.git, color);
         return kExitSame;
@@ -287,7 +299,7 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
         write_brief(line, out);
     } else {
         if (line.from_git && !line.jsonl) write_git_header(out, line.git, color);
-        print_differences(line, pool, old_side.stream, new_side.stream, out, color);
+        print_differences(line, pool, old_side.stream, new_side.stream, read, out, color);
     }
     return differ_status(line);
 }

@@ -40,10 +40,13 @@ public:
 
     void hunk(const std::vector<ChangeBlock>& blocks, const Hunk& hunk) {
         if (m_color) m_out.append(kCyan);
+        // The streams leave out the equal head of both documents: lines
+        // count from the documents' first events.
+        std::size_t head = m_docs.head;
         m_out.append("@@ -", 4);
-        write_hunk_range(m_out, hunk.old_begin, hunk.old_end);
+        write_hunk_range(m_out, head + hunk.old_begin, head + hunk.old_end);
         m_out.append(" +", 2);
-        write_hunk_range(m_out, hunk.new_begin, hunk.new_end);
+        write_hunk_range(m_out, head + hunk.new_begin, head + hunk.new_end);
         m_out.append(" @@", 3);
         if (m_color) m_out.append(kReset);
         m_out.put(' ');
@@ -130,7 +133,7 @@ private:
         m_out.append(",\"column\":", 10);
         m_out.append_number(at.column);
         m_out.append(",\"index\":", 9);
-        m_out.append_number(static_cast<long>(index));
+        m_out.append_number(static_cast<long>(m_docs.head + index));
         m_out.put('}');
     }
 

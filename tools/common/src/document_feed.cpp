@@ -40,11 +40,12 @@ void widen_if_pipe(int fd) {
 
 }  // namespace
 
-FeedResult DocumentFeeder::feed(int fd, XMLParser& parser) {
+FeedResult DocumentFeeder::feed(int fd, XMLParser& parser, const std::atomic<bool>* stop) {
     FeedResult result;
     m_filled = 0;
     widen_if_pipe(fd);
     for (;;) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return result;
         bool at_end = false;
         result.error_number = fill(fd, at_end);
         if (result.error_number != 0) {

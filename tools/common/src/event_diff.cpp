@@ -15,6 +15,9 @@ using Index = long;
 const Index kRoundsBeforeShortcut = 200;
 const Index kLongRun = 20;
 
+// Rounds of edits a search makes before it settles for the furthest split.
+const Index kCostCap = 256;
+
 // Furthest-reaching x per diagonal k = x - y, for the diagonals a search has
 // reached; the range grows as the search does, centred where it began.
 class DiagonalRow {
@@ -55,16 +58,14 @@ struct Split {
 
 class Comparison {
 public:
-    Comparison(const EventId* a, const EventId* b, Index n, Index m, std::vector<bool>& a_changed,
+    Comparison(const EventId* a, const EventId* b, std::vector<bool>& a_changed,
                std::vector<bool>& b_changed, bool minimal)
         : m_a(a), m_b(b), m_a_changed(a_changed), m_b_changed(b_changed) {
-        // The cap grows with the square root of the sizes: an eighth of it,
-        // at least 256 rounds. A search that hits it costs about the square
-        // of the cap and moves the split about the cap's length on, so
-        // documents that have little in common cost the cap per event.
-        Index root = 1;
-        for (Index diagonals = n + m + 3; diagonals != 0; diagonals >>= 2) root <<= 1;
-        m_cap = minimal ? std::numeric_limits<Index>::max() : std::max<Index>(root / 8, 256);
+        // A fixed cap: a search that hits it costs about the square of the
+        // cap and moves the split about the cap's length on, so documents
+        // that have little in common cost the cap per event, linear in their
+        // size (a cap growing with the sizes, as GNU diff's, would not be).
+        m_cap = minimal ? std::numeric_limits<Index>::max() : kCostCap;
     }
 
     // Marks the changes between a[xoff, xlim) and b[yoff, ylim).
@@ -288,8 +289,7 @@ ChangeFlags diff_events(const EventId* a, std::size_t n, const EventId* b, std::
     bool discard =
         many_one_sided(a, head, a_end, in_both) || many_one_sided(b, head, b_end, in_both);
     if (!discard) {
-        Comparison(a, b, static_cast<Index>(n), static_cast<Index>(m), flags.old_changed,
-                   flags.new_changed, minimal)
+        Comparison(a, b, flags.old_changed, flags.new_changed, minimal)
             .run(static_cast<Index>(head), static_cast<Index>(a_end), static_cast<Index>(head),
                  static_cast<Index>(b_end));
         return flags;
@@ -303,7 +303,7 @@ ChangeFlags diff_events(const EventId* a, std::size_t n, const EventId* b, std::
     keep_matchable(b, head, b_end, in_both, flags.new_changed, kept_b, where_b);
     std::vector<bool> kept_a_changed(kept_a.size(), false), kept_b_changed(kept_b.size(), false);
     Index kn = static_cast<Index>(kept_a.size()), km = static_cast<Index>(kept_b.size());
-    Comparison(kept_a.data(), kept_b.data(), kn, km, kept_a_changed, kept_b_changed, minimal)
+    Comparison(kept_a.data(), kept_b.data(), kept_a_changed, kept_b_changed, minimal)
         .run(0, kn, 0, km);
     for (std::size_t i = 0; i < kept_a.size(); ++i) {
         if (kept_a_changed[i]) flags.old_changed[where_a[i]] = true;

@@ -30,7 +30,7 @@ using RecordLength = std::uint32_t;
 // shards never pass a line between them.
 struct alignas(64) EventPool::Shard {
     std::mutex lock;
-    PodArray<Slot> slots;             // power of two, at most half full
+    PodArray<Slot> slots;             // power of two, at most three quarters full
     PodArray<std::uint64_t> offsets;  // record index -> where its length prefix lies in arena
     PodArray<std::uint8_t> sides;     // record index -> kSideOld | kSideNew
     PodArray<char> arena;             // length prefix and bytes of every record
@@ -75,7 +75,7 @@ struct alignas(64) EventPool::Shard {
     std::uint32_t intern(const char* record, std::size_t length, std::uint32_t hash,
                          std::uint8_t side) {
         std::lock_guard<std::mutex> guard(lock);
-        if ((offsets.size() + 1) * 2 > slots.size()) grow_slots();
+        if ((offsets.size() + 1) * 4 > slots.size() * 3) grow_slots();
         std::size_t mask = slots.size() - 1;
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             Slot& slot = slots[at];

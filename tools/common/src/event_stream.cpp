@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/event_stream.h>
+#include <dvexpxml_tools/position_code.h>
 
 #include <algorithm>
 
 namespace {
 
-const unsigned kColumnBits = 21;
-const std::uint32_t kColumnMask = (1u << kColumnBits) - 1;
-const long kMaxAdvance = (1L << (32 - kColumnBits)) - 1;
-const std::uint32_t kUnpacked = UINT32_MAX;
-const unsigned kBlockBits = 10;
+const unsigned kBlockBits = 7;
 
 }  // namespace
 
 void EventStream::append(EventId compared, EventId shown, long line, long column) {
     std::size_t index = m_compared.size();
-    if ((index & ((1u << kBlockBits) - 1)) == 0) {
-        m_checkpoints.push_back(static_cast<std::uint32_t>(m_last_line));
+    if ((index & ((std::size_t{1} << kBlockBits) - 1)) == 0) {
+        m_checkpoints.push_back(Checkpoint{m_steps.size(), m_last_line, m_last_column});
     }
     m_compared.push_back(compared);
     if (shown != compared && !m_shown_apart) {
@@ -28,34 +25,16 @@ void EventStream::append(EventId compared, EventId shown, long line, long column
     }
     if (m_shown_apart) m_shown.push_back(shown);
 
-    long advance = line - m_last_line;
-    if (advance >= 0 && advance < kMaxAdvance && column >= 0 &&
-        column < static_cast<long>(kColumnMask) && line <= static_cast<long>(UINT32_MAX)) {
-        m_packed.push_back(static_cast<std::uint32_t>(advance) << kColumnBits |
-                           static_cast<std::uint32_t>(column));
-    } else {
-        m_packed.push_back(kUnpacked);
-        m_unpacked.push_back(Unpacked{index, line, column});
-    }
+    position_code::append_step(m_steps, m_last_line, m_last_column, line, column);
     m_last_line = line;
+    m_last_column = column;
 }
 
 StreamPosition EventStream::position(std::size_t i) const {
-    std::size_t block_start = i >> kBlockBits << kBlockBits;
-    StreamPosition at;
-    at.line = m_checkpoints[i >> kBlockBits];
-    for (std::size_t k = block_start; k <= i; ++k) {
-        std::uint32_t packed = m_packed[k];
-        if (packed == kUnpacked) {
-            auto found = std::lower_bound(
-                m_unpacked.begin(), m_unpacked.end(), k,
-                [](const Unpacked& u, std::size_t index) { return u.index < index; });
-            at.line = found->line;
-            at.column = found->column;
-        } else {
-            at.line += packed >> kColumnBits;
-            at.column = packed & kColumnMask;
-        }
-    }
+    const Checkpoint& block = m_checkpoints[i >> kBlockBits];
+    StreamPosition at{block.line, block.column};
+    const unsigned char* step = m_steps.data() + block.offset;
+    for (std::size_t k = i >> kBlockBits << kBlockBits; k <= i; ++k)
+        step = position_code::read_step(step, at.line, at.column);
     return at;
 }

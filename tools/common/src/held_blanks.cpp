@@ -15,12 +15,8 @@ std::size_t ring_size(std::size_t window) {
 
 }  // namespace
 
-HeldBlanks::HeldBlanks(EventStream& stream, Intern intern, std::size_t window)
-    : m_stream(stream),
-      m_intern(std::move(intern)),
-      m_window(window),
-      m_ring(ring_size(window)),
-      m_mask(m_ring.size() - 1) {}
+HeldBlanks::HeldBlanks(EventSink& sink, std::size_t window)
+    : m_sink(sink), m_window(window), m_ring(ring_size(window)), m_mask(m_ring.size() - 1) {}
 
 HeldBlanks::Held& HeldBlanks::push() { return m_ring[(m_head + m_count++) & m_mask]; }
 
@@ -30,15 +26,16 @@ void HeldBlanks::pop_front() {
     ++m_first;
 }
 
-void HeldBlanks::event(EventId compared, EventId shown, long line, long column) {
+void HeldBlanks::event(std::string_view compared, std::string_view shown, long line, long column) {
     if (m_count == 0) {
-        m_stream.append(compared, shown, line, column);
+        m_sink.event(compared, shown, line, column);
         ++m_first;
         return;
     }
     Held& held = push();
-    held.compared = compared;
-    held.shown = shown;
+    held.compared.assign(compared.data(), compared.size());
+    held.same = shown.data() == compared.data();
+    if (!held.same) held.shown.assign(shown.data(), shown.size());
     held.line = line;
     held.column = column;
     held.state = State::counts;
@@ -58,22 +55,21 @@ void HeldBlanks::bound_the_wait() {
     release();
 }
 
-void HeldBlanks::blank(const char* text, long line, long column, std::size_t depth) {
+void HeldBlanks::blank(std::string_view record, long line, long column, std::size_t depth) {
     m_pending.push_back(Pending{depth, m_first + m_count});
     Held& held = push();
+    held.compared.assign(record.data(), record.size());
+    held.same = true;
     held.line = line;
     held.column = column;
     held.state = State::pending;
-    held.blank.assign(text);
     bound_the_wait();
 }
 
 void HeldBlanks::decide_innermost(std::size_t depth, State state) {
     bool decided = false;
     while (has_pending() && m_pending.back().depth == depth) {
-        Held& blank = at(m_pending.back().index);
-        blank.state = state;
-        if (state == State::counts) blank.compared = blank.shown = m_intern(blank.blank);
+        at(m_pending.back().index).state = state;
         pop_pending_back();
         decided = true;
     }
@@ -117,8 +113,11 @@ void HeldBlanks::pop_pending_back() {
 void HeldBlanks::release() {
     while (m_count != 0 && front().state != State::pending) {
         const Held& held = front();
-        if (held.state == State::counts)
-            m_stream.append(held.compared, held.shown, held.line, held.column);
+        if (held.state == State::counts) {
+            std::string_view compared(held.compared);
+            m_sink.event(compared, held.same ? compared : std::string_view(held.shown), held.line,
+                         held.column);
+        }
         pop_front();
     }
 }

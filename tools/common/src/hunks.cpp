@@ -2,12 +2,16 @@
 #include <dvexpxml_tools/hunks.h>
 
 #include <algorithm>
+#include <optional>
 
 std::vector<Hunk> make_hunks(const std::vector<ChangeBlock>& blocks, const ComparedDocuments& docs,
                              std::size_t context, const std::vector<PathKey>& keys) {
     std::vector<Hunk> hunks;
-    ElementPath old_path(docs.old_stream, docs.pool, keys);
-    ElementPath new_path(docs.new_stream, docs.pool, keys);
+    PathTracker top(keys);
+    const PathTracker& start = docs.head_open != nullptr ? *docs.head_open : top;
+    // Each side's walk begins when a hunk first needs it: the open elements
+    // are copied only for a side that has a path to give.
+    std::optional<ElementPath> old_path, new_path;
     std::size_t n = docs.old_stream.size(), m = docs.new_stream.size();
     for (std::size_t k = 0; k < blocks.size();) {
         std::size_t end = k + 1;
@@ -25,8 +29,13 @@ std::vector<Hunk> make_hunks(const std::vector<ChangeBlock>& blocks, const Compa
         hunk.old_end = blocks[end - 1].old_end + after;
         hunk.new_end = blocks[end - 1].new_end + after;
         const ChangeBlock& first = blocks[k];
-        hunk.path = first.old_begin != first.old_end ? old_path.path_at(first.old_begin)
-                                                     : new_path.path_at(first.new_begin);
+        if (first.old_begin != first.old_end) {
+            if (!old_path) old_path.emplace(docs.old_stream, docs.pool, start);
+            hunk.path = old_path->path_at(first.old_begin);
+        } else {
+            if (!new_path) new_path.emplace(docs.new_stream, docs.pool, start);
+            hunk.path = new_path->path_at(first.new_begin);
+        }
         hunks.push_back(std::move(hunk));
         k = end;
     }

@@ -20,17 +20,15 @@ namespace {
 // Bytes fed to the parser at a time: large enough that feeding costs nothing.
 const std::size_t kPieceSize = std::size_t{1} << 18;
 
-// An owner that turns each event into its record and appends it to the stream.
+// An owner that turns each event into its record and hands it to the sink.
 class StreamBuilder : public XMLParser {
 public:
-    StreamBuilder(const ReadOptions& options, EventPool& pool, std::uint8_t side,
-                  EventStream& stream)
+    StreamBuilder(const ReadOptions& options, EventSink& sink)
         : XMLParser(options.encoding.empty() ? nullptr : options.encoding.c_str(),
                     options.keep_whitespace || options.whitespace != WhitespaceRule::parsed ? 1 : 0,
                     0),
           m_options(options),
-          m_recent(pool, side),
-          m_held(stream, [this](const std::string& text) { return intern_text(text); }) {
+          m_held(sink) {
         track_positions();
     }
 
@@ -54,11 +52,11 @@ public:
         begin(EventKind::end);
         field(name);
         if (m_options.namespaces) {
-            EventId shown = m_recent.intern(m_record.data(), m_record.size());
+            m_shown.swap(m_record);
             begin(EventKind::end);
             field(m_namespaces.element_name(name).c_str());
             m_namespaces.leave();
-            add_shown_as(shown);
+            m_held.event(m_record, m_shown, event_line(), event_column());
         } else {
             add();
         }
@@ -121,12 +119,9 @@ private:
     // root element whitespace never counts.
     void blank_event(const char* text) {
         if (m_scopes.depth() == 0) return;
-        m_held.blank(text, event_line(), event_column(), m_scopes.depth());
-    }
-
-    EventId intern_text(const std::string& text) {
-        text_event_record(EventKind::character_data, text.c_str());
-        return m_recent.intern(m_record.data(), m_record.size());
+        begin(EventKind::character_data);
+        field(text);
+        m_held.blank(m_record, event_line(), event_column(), m_scopes.depth());
     }
 
     void begin(EventKind kind) {
@@ -139,35 +134,26 @@ private:
         field(text);
         add();
     }
-    // Shown as written, compared with its whitespace collapsed.
-    void collapsed_text_event(const char* text) {
-        text_event_record(EventKind::character_data, text);
-        EventId shown = m_recent.intern(m_record.data(), m_record.size());
-        std::string compared = collapsed_text(text);
-        text_event_record(EventKind::character_data, compared.c_str());
-        EventId id = m_recent.intern(m_record.data(), m_record.size());
-        m_held.event(id, shown, event_line(), event_column());
-    }
-    void text_event_record(EventKind kind, const char* text) {
-        begin(kind);
-        field(text);
-    }
     void add() {
-        EventId id = m_recent.intern(m_record.data(), m_record.size());
-        m_held.event(id, id, event_line(), event_column());
+        std::string_view record(m_record);
+        m_held.event(record, record, event_line(), event_column());
     }
 
-    // Appends the record just built as compared, shown as `shown`.
-    void add_shown_as(EventId shown) {
-        EventId compared = m_recent.intern(m_record.data(), m_record.size());
-        m_held.event(compared, shown, event_line(), event_column());
+    // Shown as written, compared with its whitespace collapsed.
+    void collapsed_text_event(const char* text) {
+        begin(EventKind::character_data);
+        field(text);
+        m_shown.swap(m_record);
+        begin(EventKind::character_data);
+        field(collapsed_text(text).c_str());
+        m_held.event(m_record, m_shown, event_line(), event_column());
     }
 
     // The record as written is shown; the one compared has the names
     // expanded (--namespaces) and, when `reordered`, lists the attributes by
     // name (names are unique within a tag, expanded ones with their values).
     void add_compared_start(const char* name, const char** attribs, bool reordered) {
-        EventId shown = m_recent.intern(m_record.data(), m_record.size());
+        m_shown.swap(m_record);
         m_pairs.clear();
         for (const char** a = attribs; *a != nullptr; a += 2) {
             std::string attribute =
@@ -181,15 +167,15 @@ private:
             field(pair.first.c_str());
             field(pair.second.c_str());
         }
-        add_shown_as(shown);
+        m_held.event(m_record, m_shown, event_line(), event_column());
     }
 
     const ReadOptions& m_options;
-    RecentEvents m_recent;
-    HeldBlanks m_held;  // the stream, behind blanks not decided yet
+    HeldBlanks m_held;  // the sink, behind blanks not decided yet
     WhitespaceScopes m_scopes;
-    std::string m_record;          // the record being built, reused for every event
     NamespaceScopes m_namespaces;  // --namespaces only
+    std::string m_record;          // the record being built, reused for every event
+    std::string m_shown;           // the record as written, when it is compared otherwise
     std::vector<std::pair<std::string, std::string>> m_pairs;
 };
 
@@ -202,21 +188,31 @@ ReadResult unreadable(int error_number) {
 
 }  // namespace
 
-ReadResult read_event_stream(const std::string& path, const ReadOptions& options, EventPool& pool,
-                             std::uint8_t side, EventStream& stream) {
-    if (path == "-") return read_event_stream_fd(STDIN_FILENO, options, pool, side, stream);
+StreamSink::StreamSink(EventPool& pool, std::uint8_t side, EventStream& stream)
+    : m_recent(pool, side), m_stream(stream) {}
+
+void StreamSink::event(std::string_view compared, std::string_view shown, long line, long column) {
+    EventId id = m_recent.intern(compared.data(), compared.size());
+    EventId shown_id =
+        shown.data() == compared.data() ? id : m_recent.intern(shown.data(), shown.size());
+    m_stream.append(id, shown_id, line, column);
+}
+
+ReadResult read_events(const std::string& path, const ReadOptions& options, EventSink& sink,
+                       const std::atomic<bool>* stop) {
+    if (path == "-") return read_events_fd(STDIN_FILENO, options, sink, stop);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return unreadable(errno);
-    ReadResult result = read_event_stream_fd(fd, options, pool, side, stream);
+    ReadResult result = read_events_fd(fd, options, sink, stop);
     ::close(fd);
     return result;
 }
 
-ReadResult read_event_stream_fd(int fd, const ReadOptions& options, EventPool& pool,
-                                std::uint8_t side, EventStream& stream) {
-    StreamBuilder builder(options, pool, side, stream);
+ReadResult read_events_fd(int fd, const ReadOptions& options, EventSink& sink,
+                          const std::atomic<bool>* stop) {
+    StreamBuilder builder(options, sink);
     DocumentFeeder feeder(kPieceSize, "xmlevdiff");
-    FeedResult fed = feeder.feed(fd, builder);
+    FeedResult fed = feeder.feed(fd, builder, stop);
     builder.finish();
 
     ReadResult result;
@@ -235,4 +231,16 @@ ReadResult read_event_stream_fd(int fd, const ReadOptions& options, EventPool& p
             return unreadable(fed.error_number);
     }
     return result;
+}
+
+ReadResult read_event_stream(const std::string& path, const ReadOptions& options, EventPool& pool,
+                             std::uint8_t side, EventStream& stream) {
+    StreamSink sink(pool, side, stream);
+    return read_events(path, options, sink);
+}
+
+ReadResult read_event_stream_fd(int fd, const ReadOptions& options, EventPool& pool,
+                                std::uint8_t side, EventStream& stream) {
+    StreamSink sink(pool, side, stream);
+    return read_events_fd(fd, options, sink);
 }

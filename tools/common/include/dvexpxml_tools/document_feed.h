@@ -7,6 +7,7 @@
 #ifndef DVEXPXML_TOOLS_DOCUMENT_FEED_H
 #define DVEXPXML_TOOLS_DOCUMENT_FEED_H
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -32,9 +33,10 @@ public:
     // `program` names the tool in that message.
     explicit DocumentFeeder(std::size_t chunk_size, const char* program = "xmlevents");
 
-    // Reads `fd` to its end, feeding `parser`; stops at the first parse error.
-    // An empty input is fed as one empty final piece.
-    FeedResult feed(int fd, XMLParser& parser);
+    // Reads `fd` to its end, feeding `parser`; stops at the first parse error,
+    // and before a piece when `stop` is given and set (the result is then
+    // well_formed, of the pieces fed). An empty input is fed as one empty final piece.
+    FeedResult feed(int fd, XMLParser& parser, const std::atomic<bool>* stop = nullptr);
 
 private:
     // Reads until the buffer holds a piece and its look-ahead byte, or the

@@ -2,9 +2,11 @@
 // EventStream: one document's events in order, as ids into the EventPool,
 // with the line and column where each began.
 //
-// Positions take four bytes an event: the lines advanced since the previous
-// event and the column, packed; every 1024th event notes its absolute line,
-// and the rare event that does not fit the packing is kept aside.
+// Positions take about a byte an event, whatever the line and column: each
+// event's position is written as a step from the previous one (see
+// position_code.h), and every 128th event notes where its block of steps
+// begins and the position before it, so a position is found by reading at
+// most one block.
 #ifndef DVEXPXML_TOOLS_EVENT_STREAM_H
 #define DVEXPXML_TOOLS_EVENT_STREAM_H
 
@@ -13,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // Where an event began.
 struct StreamPosition {
@@ -39,19 +40,20 @@ public:
     StreamPosition position(std::size_t i) const;
 
 private:
-    struct Unpacked {
-        std::size_t index;
+    // Where a block of 128 events begins: its first step and the position before it.
+    struct Checkpoint {
+        std::size_t offset;  // in m_steps
         long line;
         long column;
     };
 
     PodArray<EventId> m_compared;
-    PodArray<EventId> m_shown;              // empty while every event is shown as compared
-    bool m_shown_apart = false;             // whether m_shown is kept (some event differs)
-    PodArray<std::uint32_t> m_packed;       // lines advanced << 21 | column, or kUnpacked
-    PodArray<std::uint32_t> m_checkpoints;  // line of the event before each block of 1024
-    std::vector<Unpacked> m_unpacked;       // events whose position did not pack, in order
+    PodArray<EventId> m_shown;           // empty while every event is shown as compared
+    bool m_shown_apart = false;          // whether m_shown is kept (some event differs)
+    PodArray<unsigned char> m_steps;     // each event's position as a step from the last
+    PodArray<Checkpoint> m_checkpoints;  // one per block of 128 events
     long m_last_line = 0;
+    long m_last_column = 0;
 };
 
 #endif  // DVEXPXML_TOOLS_EVENT_STREAM_H

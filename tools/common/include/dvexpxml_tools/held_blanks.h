@@ -5,38 +5,36 @@
 // A blank met in an element that has held no text yet counts if the element
 // still gets text (mixed content: "<p><b>a</b> <i>b</i> c</p>") and is
 // indentation if it ends without. Until then the blank, and every event after
-// it, is held here; decided events go to the stream in document order. At
+// it, is held here; decided events go on in document order. At
 // most `window` events are held: past that the oldest pending blanks are
 // taken as indentation, so memory stays bounded however long an element is.
 #ifndef DVEXPXML_TOOLS_HELD_BLANKS_H
 #define DVEXPXML_TOOLS_HELD_BLANKS_H
 
-#include <dvexpxml_tools/event_kind.h>
-#include <dvexpxml_tools/event_stream.h>
+#include <dvexpxml_tools/stream_reader.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-class HeldBlanks {
+// A sink in front of another: events pass through at once while no blank
+// waits, and in document order once the blanks before them are decided.
+class HeldBlanks : public EventSink {
 public:
     // Events held at most when none is given: enough for the inline elements
     // before a paragraph's first word, and small enough to stay in cache.
     static const std::size_t kDefaultWindow = 255;
 
-    // Turns a blank's text into its event, when it is known to count.
-    using Intern = std::function<EventId(const std::string& text)>;
+    // Hands decided events to `sink`.
+    explicit HeldBlanks(EventSink& sink, std::size_t window = kDefaultWindow);
 
-    // Appends decided events to `stream`; a blank is interned only once it
-    // counts, so that indentation costs no lookup in the pool.
-    HeldBlanks(EventStream& stream, Intern intern, std::size_t window = kDefaultWindow);
-
-    // An event that counts: appended now, or after the blanks held before it.
-    void event(EventId compared, EventId shown, long line, long column);
-    // A blank in the element open at `depth` (1: the root), which has held no text yet.
-    void blank(const char* text, long line, long column, std::size_t depth);
+    // An event that counts: passed on now, or after the blanks held before it.
+    void event(std::string_view compared, std::string_view shown, long line, long column) override;
+    // A blank's record, in the element open at `depth` (1: the root), which
+    // has held no text yet.
+    void blank(std::string_view record, long line, long column, std::size_t depth);
     // The element open at `depth` has text: its pending blanks count.
     void text_in(std::size_t depth);
     // The element open at `depth` ends: its pending blanks are indentation.
@@ -47,10 +45,10 @@ public:
 private:
     enum class State : std::uint8_t { counts, pending, dropped };
     struct Held {
-        EventId compared, shown;  // of an event; a blank's are set once it counts
-        long line, column;
-        State state;
-        std::string blank;  // a blank's text (short: indentation fits in place)
+        std::string compared, shown;  // records; their room is reused
+        bool same = true;             // shown as compared
+        long line = 0, column = 0;
+        State state = State::counts;
     };
     struct Pending {
         std::size_t depth;    // of the element the blank stands in
@@ -62,12 +60,12 @@ private:
         return m_ring[static_cast<std::size_t>(m_head + (index - m_first)) & m_mask];
     }
     Held& front() { return m_ring[m_head]; }
-    // A new entry at the back; its blank keeps the room it had.
+    // A new entry at the back.
     Held& push();
     void pop_front();
     // Decides the pending blanks of `depth` at the back of m_pending.
     void decide_innermost(std::size_t depth, State state);
-    // Appends the decided events at the front.
+    // Passes on the decided events at the front.
     void release();
     // Past the window, decides the oldest pending blanks (ring room: window + 1).
     void bound_the_wait();
@@ -76,8 +74,7 @@ private:
     void pop_pending_front();
     void pop_pending_back();
 
-    EventStream& m_stream;
-    Intern m_intern;
+    EventSink& m_sink;
     std::size_t m_window;
     std::vector<Held> m_ring;        // the held events, from m_head on, reused
     std::size_t m_mask;              // m_ring.size() - 1 (a power of two)

@@ -7,6 +7,7 @@
 #include <dvexpxml_tools/element_path.h>
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_stream.h>
+#include <dvexpxml_tools/path_tracker.h>
 
 #include <cstddef>
 #include <string>
@@ -19,6 +20,10 @@ struct ComparedDocuments {
     const EventPool& pool;          // every event's record
     std::string old_name;           // FILE1 as shown
     std::string new_name;           // FILE2 as shown
+    // Events equal in both before either stream's first, left out of them
+    // (see read_compared), and the elements open after those; null: none.
+    std::size_t head = 0;
+    const PathTracker* head_open = nullptr;
 };
 
 // One hunk: the events it shows of each document and the blocks it holds.

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Reads one document through XMLParser into an EventStream, interning each
-// event in the shared EventPool.
+// event in the shared EventPool; or hands each event's record to a sink of
+// the caller's.
 #ifndef DVEXPXML_TOOLS_STREAM_READER_H
 #define DVEXPXML_TOOLS_STREAM_READER_H
 
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_stream.h>
+#include <dvexpxml_tools/recent_events.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Kinds of event left out of the comparison (bits of ReadOptions::ignored).
 enum IgnoredKind : unsigned {
@@ -46,6 +51,40 @@ struct ReadResult {
     Status status = Status::ok;  // the outcome
     std::string message;         // malformed: "LINE:COLUMN: MESSAGE"; unreadable: strerror
 };
+
+// Where a reader's events go, one record each (kind byte, NUL-ended fields).
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    // One event at `line` and `column`: `compared` is what the diff compares,
+    // `shown` what is written (the same bytes unless attribute order is
+    // ignored). Both are valid only during the call.
+    virtual void event(std::string_view compared, std::string_view shown, long line,
+                       long column) = 0;
+};
+
+// The sink that interns every event in `pool` as document `side` and
+// appends it to `stream`.
+class StreamSink : public EventSink {
+public:
+    StreamSink(EventPool& pool, std::uint8_t side, EventStream& stream);
+    void event(std::string_view compared, std::string_view shown, long line, long column) override;
+
+private:
+    RecentEvents m_recent;  // the reader's memory of recent short records
+    EventStream& m_stream;
+};
+
+// Reads the document in `path` ("-": standard input) and hands its events
+// to `sink`. When `stop` is given and set, reading ends at the next piece
+// (the result then says nothing of the rest of the document).
+ReadResult read_events(const std::string& path, const ReadOptions& options, EventSink& sink,
+                       const std::atomic<bool>* stop = nullptr);
+
+// The same from the open descriptor `fd`, read to its end (or the stop) and
+// left open.
+ReadResult read_events_fd(int fd, const ReadOptions& options, EventSink& sink,
+                          const std::atomic<bool>* stop = nullptr);
 
 // Reads the document in `path` ("-": standard input) as document `side`
 // (kSideOld or kSideNew) into `stream`.

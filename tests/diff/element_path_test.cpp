@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// Element paths: each step's index among siblings of its name, whatever the
+// number of distinct names, the depth, or where the walk starts.
+#include <dvexpxml_tools/element_path.h>
+#include <dvexpxml_tools/path_tracker.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A document in a shorthand: "<a" opens a (with the attribute id="a-key"),
+// ">" closes the innermost element, anything else is a text.
+struct Events {
+    EventPool pool;
+    EventStream stream;
+
+    explicit Events(const std::vector<std::string>& events) {
+        for (const std::string& event : events) {
+            std::string record;
+            if (event[0] == '<') {
+                record = std::string(1, static_cast<char>(EventKind::start)) + event.substr(1) +
+                         '\0' + "id" + '\0' + event.substr(1) + "-key" + '\0';
+            } else if (event == ">") {
+                record = std::string(1, static_cast<char>(EventKind::end)) + "x" + '\0';
+            } else {
+                record =
+                    std::string(1, static_cast<char>(EventKind::character_data)) + event + '\0';
+            }
+            EventId id = pool.intern(record.data(), record.size(), kSideOld);
+            stream.append(id, id, 1, static_cast<long>(stream.size()));
+        }
+    }
+};
+
+struct PathCase {
+    const char* name;
+    std::vector<std::string> events;
+    std::size_t index;  // the event whose path is asked for
+    const char* path;
+};
+
+class ElementPathCases : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ElementPathCases, StepsCountSiblingsOfTheSameNameOnly) {
+    const PathCase& c = GetParam();
+    Events events(c.events);
+    std::vector<PathKey> keys;
+    ElementPath path(events.stream, events.pool, keys);
+    EXPECT_EQ(path.path_at(c.index), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ElementPathCases,
+    ::testing::Values(
+        PathCase{"top", {"<r", ">"}, 0, "/r"},
+        PathCase{"first_of_its_name", {"<r", "<a", ">", "<b", ">", "<a", "t", ">", ">"}, 3, "/r/b"},
+        PathCase{"third_a_among_others",
+                 {"<r", "<a", ">", "<b", ">", "<a", ">", "<c", ">", "<a", "t", ">", ">"},
+                 10,
+                 "/r/a[3]"},
+        PathCase{"counts_start_again_in_each_parent",
+                 {"<r", "<p", "<a", ">", "<a", ">", ">", "<p", "<a", "t", ">", ">", ">"},
+                 9,
+                 "/r/p[2]/a"},
+        PathCase{"closed_level_forgets_its_other_names",
+                 {"<r", "<p", "<a", ">", "<b", ">", "<b", ">", ">", "<p", "<a", ">", "<b", "t", ">",
+                  ">", ">"},
+                 13,
+                 "/r/p[2]/b"},
+        PathCase{"end_tag_is_inside_its_element", {"<r", "<a", ">", "<a", ">", ">"}, 4, "/r/a[2]"},
+        PathCase{"after_the_root", {"<r", ">", "t"}, 2, "/"}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+TEST(ElementPath, ManyDistinctSiblingNamesEachCountOnce) {
+    std::vector<std::string> events{"<r"};
+    for (int i = 0; i < 3000; ++i) {
+        events.push_back("<e" + std::to_string(i % 1000));
+        events.push_back(">");
+    }
+    Events doc(events);
+    std::vector<PathKey> keys;
+    ElementPath path(doc.stream, doc.pool, keys);
+    EXPECT_EQ(path.path_at(1), "/r/e0");
+    EXPECT_EQ(path.path_at(1 + 2 * 1999), "/r/e999[2]");
+    EXPECT_EQ(path.path_at(1 + 2 * 2500), "/r/e500[3]");
+}
+
+TEST(ElementPath, DeepNestingGivesEveryLevel) {
+    std::vector<std::string> events;
+    for (int i = 0; i < 2000; ++i) events.push_back("<a");
+    events.push_back("t");
+    Events doc(events);
+    std::vector<PathKey> keys;
+    ElementPath path(doc.stream, doc.pool, keys);
+    std::string expected;
+    for (int i = 0; i < 2000; ++i) expected += "/a";
+    EXPECT_EQ(path.path_at(2000), expected);
+}
+
+TEST(ElementPath, KeyNamesTheStepInsteadOfItsIndex) {
+    Events doc({"<r", "<book", ">", "<book", "t", ">", ">"});
+    std::vector<PathKey> keys{{"book", "id"}};
+    ElementPath path(doc.stream, doc.pool, keys);
+    EXPECT_EQ(path.path_at(4), "/r/book[@id=\"book-key\"]");
+}
+
+TEST(ElementPath, AWalkCanStartWhereAnotherLeftOff) {
+    // The events before the stream's first, taken in by a tracker of their own.
+    Events head({"<r", "<a", ">", "<a"});
+    std::vector<PathKey> keys;
+    PathTracker open(keys);
+    for (std::size_t i = 0; i < head.stream.size(); ++i)
+        open.take(head.pool.bytes(head.stream.compared()[i]));
+    Events rest({"t", ">", "<a", ">"});
+    ElementPath path(rest.stream, rest.pool, open);
+    EXPECT_EQ(path.path_at(0), "/r/a[2]");
+    EXPECT_EQ(path.path_at(2), "/r/a[3]");
+}
+
+}  // namespace

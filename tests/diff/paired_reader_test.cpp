@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// Reading a pair with the heads compared as read: what is equal at the start
+// is left out of the streams (but for a window), the path and the count of
+// what was left out carry on, and every way of parting is seen.
+#include <dvexpxml_test/scratch_dir.h>
+#include <dvexpxml_tools/element_path.h>
+#include <dvexpxml_tools/paired_reader.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using dvexpxml_test::ScratchDir;
+
+const std::size_t kWindow = 10;
+
+// A document of `items` records, the one at `changed` (if any) with another text.
+std::string document(int items, int changed = -1, const std::string& after = "</list>\n") {
+    std::string text = "<list>\n";
+    for (int i = 0; i < items; ++i)
+        text +=
+            "<item n=\"" + std::to_string(i) + "\">" + (i == changed ? "new" : "old") + "</item>\n";
+    return text + after;
+}
+
+struct Pair {
+    ScratchDir dir;
+    std::vector<PathKey> keys;
+    EventPool pool;
+    EventStream old_stream, new_stream;
+
+    PairedRead read(const std::string& old_text, const std::string& new_text, bool stop = false,
+                    bool new_absent = false) {
+        dir.write_file("old.xml", old_text);
+        dir.write_file("new.xml", new_text);
+        PairedSide old_side{dir.at("old.xml"), false, -1, ""};
+        PairedSide new_side{dir.at("new.xml"), new_absent, -1, ""};
+        HeadOptions head;
+        head.window = kWindow;
+        head.stop_at_difference = stop;
+        return read_compared(old_side, new_side, ReadOptions(), head, keys, pool, old_stream,
+                             new_stream);
+    }
+};
+
+TEST(PairedReader, IdenticalDocumentsStoreNothing) {
+    Pair pair;
+    PairedRead read = pair.read(document(20000), document(20000));
+    EXPECT_EQ(read.old_result.status, ReadResult::Status::ok);
+    EXPECT_FALSE(read.differ);
+    EXPECT_EQ(pair.old_stream.size(), 0u);
+    EXPECT_EQ(pair.new_stream.size(), 0u);
+    EXPECT_EQ(read.head, 60000 + 2 - kWindow);
+}
+
+TEST(PairedReader, TheStreamsBeginAWindowBeforeTheFirstDifference) {
+    Pair changed;
+    PairedRead read = changed.read(document(20000), document(20000, 15000));
+    ASSERT_TRUE(read.differ);
+    std::size_t first_difference = 1 + 3 * 15000 + 1;  // the text of item 15000
+    EXPECT_EQ(read.head, first_difference - kWindow);
+    ASSERT_EQ(changed.old_stream.size(), 60002 - read.head);
+    // The streams begin where the head left off: at the start tag of item 14997.
+    StreamPosition at = changed.old_stream.position(0);
+    EXPECT_EQ(at.line, 14997 + 1 + 1);
+    EXPECT_EQ(at.column, 0);
+    ElementPath path(changed.new_stream, changed.pool, read.open_elements);
+    EXPECT_EQ(path.path_at(kWindow), "/list/item[15001]");
+}
+
+TEST(PairedReader, OneDocumentEndingFirstParts) {
+    Pair pair;
+    PairedRead read = pair.read(document(9000), document(9000, -1, "<!-- more --></list>\n"));
+    ASSERT_TRUE(read.differ);
+    EXPECT_EQ(pair.new_stream.size(), pair.old_stream.size() + 1);
+
+    Pair shorter;
+    read = shorter.read(document(9000), document(8000));
+    EXPECT_TRUE(read.differ);
+}
+
+TEST(PairedReader, StopAtDifferenceReadsNoFurther) {
+    Pair pair;
+    PairedRead read = pair.read(document(20000, 3), document(20000, 4) + "<junk", true);
+    EXPECT_TRUE(read.differ);
+    EXPECT_TRUE(read.stopped);
+    EXPECT_EQ(read.new_result.status, ReadResult::Status::ok);  // the junk was never read
+    EXPECT_EQ(pair.old_stream.size(), 0u);
+}
+
+TEST(PairedReader, AMalformedSideAfterAnEqualHeadIsReportedWhereItFails) {
+    Pair pair;
+    std::string broken = document(20000);
+    broken.replace(broken.size() - 8, 8, "</lost>\n");
+    PairedRead read = pair.read(document(20000), broken);
+    EXPECT_EQ(read.old_result.status, ReadResult::Status::ok);
+    ASSERT_EQ(read.new_result.status, ReadResult::Status::malformed);
+    EXPECT_EQ(read.new_result.message.rfind("20002:2:", 0), 0u) << read.new_result.message;
+}
+
+TEST(PairedReader, AnAbsentSideHasNoEvents) {
+    Pair pair;
+    PairedRead read = pair.read(document(5000), "", false, true);
+    EXPECT_TRUE(read.differ);
+    EXPECT_EQ(read.new_result.status, ReadResult::Status::ok);
+    EXPECT_EQ(pair.new_stream.size(), 0u);
+    EXPECT_EQ(pair.old_stream.size(), 15002u);
+}
+
+}  // namespace
