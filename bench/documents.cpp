@@ -114,6 +114,24 @@ const char* const kRussianWords[] = {
     "анализ",  "между",     "несколько", "вопрос", "ответ", "разбор",   "элемент",
     "атрибут", "символ",    "граница",   "поток",  "буфер", "ёлка"};
 
+const char* const kChineseWords[] = {
+    "文档", "结构", "比较", "合并",   "版本", "窗口", "安静", "信件", "港口", "分析", "之间",
+    "几个", "问题", "答案", "解析器", "元素", "属性", "字符", "边界", "流",   "缓冲", "的",
+    "是",   "在",   "和",   "了",     "有",   "这",   "早上", "河流", "北京", "上海"};
+const char* const kTraditionalWords[] = {
+    "文件", "結構", "比較", "合併",   "版本", "視窗", "安靜", "信件", "港口", "分析", "之間",
+    "幾個", "問題", "答案", "解析器", "元素", "屬性", "字元", "邊界", "流",   "緩衝", "的",
+    "是",   "在",   "和",   "了",     "有",   "這",   "早上", "河流", "臺北", "香港"};
+const char* const kKoreanWords[] = {
+    "문서", "구조", "비교", "병합",   "버전", "창",   "조용히", "편지", "항구", "분석",  "사이",
+    "몇",   "질문", "대답", "분석기", "요소", "속성", "문자",   "경계", "흐름", "버퍼",  "그리고",
+    "은",   "는",   "이",   "가",     "을",   "를",   "아침",   "강",   "서울", "입니다"};
+const char* const kThaiWords[] = {"เอกสาร", "โครงสร้าง", "เปรียบเทียบ", "รวม",     "รุ่น",     "หน้าต่าง",
+                                  "เงียบ",   "จดหมาย",   "ท่าเรือ",     "วิเคราะห์", "ระหว่าง", "หลาย",
+                                  "คำถาม",  "คำตอบ",    "องค์ประกอบ", "คุณสมบัติ",  "อักขระ",  "ขอบเขต",
+                                  "กระแส",  "และ",      "ใน",        "ที่",       "เป็น",    "ของ",
+                                  "เช้า",    "แม่น้ำ",     "กรุงเทพ",    "ครับ"};
+
 const char* const kReferences[] = {"&amp;",  "&lt;",    "&gt;",    "&quot;",
                                    "&apos;", "&#8212;", "&#x20AC;"};
 const unsigned kReferenceCount = sizeof kReferences / sizeof kReferences[0];
@@ -536,14 +554,20 @@ void write_document(Shape shape, std::size_t bytes, const PieceSink& sink) {
 }
 
 const char* script_name(Script script) {
-    return script == Script::Japanese ? "japanese" : "russian";
+    static const char* const kNames[] = {"japanese",    "russian", "chinese",
+                                         "traditional", "korean",  "thai"};
+    return kNames[static_cast<unsigned>(script)];
 }
 
 std::string make_script_document(Script script, Shape shape, std::size_t bytes,
                                  const char* encoding) {
     static const Vocabulary kScriptWords[] = {
         {kJapaneseWords, sizeof kJapaneseWords / sizeof kJapaneseWords[0]},
-        {kRussianWords, sizeof kRussianWords / sizeof kRussianWords[0]}};
+        {kRussianWords, sizeof kRussianWords / sizeof kRussianWords[0]},
+        {kChineseWords, sizeof kChineseWords / sizeof kChineseWords[0]},
+        {kTraditionalWords, sizeof kTraditionalWords / sizeof kTraditionalWords[0]},
+        {kKoreanWords, sizeof kKoreanWords / sizeof kKoreanWords[0]},
+        {kThaiWords, sizeof kThaiWords / sizeof kThaiWords[0]}};
     const Vocabulary& words = kScriptWords[static_cast<unsigned>(script)];
     Writer w(bytes, nullptr);
     w.out().reserve(bytes + 4096);
@@ -560,7 +584,8 @@ std::string transcode(const std::string& utf8, const char* encoding) {
     iconv_t descriptor = iconv_open(encoding, "UTF-8");
     if (descriptor == reinterpret_cast<iconv_t>(-1)) return "";
     std::string input = utf8;
-    std::string out(utf8.size() + 16, '\0');
+    // Room for UTF-32, the widest form (four bytes for every UTF-8 byte).
+    std::string out(4 * utf8.size() + 16, '\0');
     char* in = input.data();
     std::size_t in_left = input.size();
     char* to = out.data();

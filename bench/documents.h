@@ -48,11 +48,16 @@ void write_document(Shape shape, std::size_t bytes, const PieceSink& sink);
 
 // The scripts of the documents that compare an encoding expat lacks with UTF-8.
 enum class Script {
-    Japanese,  // written in Shift_JIS
-    Russian    // written in windows-1251
+    Japanese,     // written in Shift_JIS, EUC-JP, ISO-2022-JP
+    Russian,      // written in windows-1251
+    Chinese,      // simplified: written in gb18030, GBK
+    Traditional,  // traditional Chinese: written in Big5
+    Korean,       // written in EUC-KR
+    Thai          // written in windows-874
 };
 
-// Short lower-case name of a script ("japanese", "russian").
+// Short lower-case name of a script ("japanese", "russian", "chinese",
+// "traditional", "korean", "thai").
 const char* script_name(Script script);
 
 // A document of `shape` (Prose or Mixed; any other is written as Prose) about
@@ -61,7 +66,8 @@ const char* script_name(Script script);
 std::string make_script_document(Script script, Shape shape, std::size_t bytes,
                                  const char* encoding);
 
-// `utf8` written in `encoding` by iconv; empty when iconv cannot write it.
+// `utf8` written in `encoding` by iconv (UTF-32 forms included); empty when
+// iconv cannot write it.
 std::string transcode(const std::string& utf8, const char* encoding);
 
 }  // namespace bench

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // dvexpxml: a derived parser whose handlers add up the bytes they receive,
-// so every delivered text is touched once and nothing more.
+// so every delivered text is touched once and nothing more. The tracked form
+// also asks every event where it lies in the input, as an owner that writes
+// documents back from their byte spans does.
 #include <benchmark/benchmark.h>
 #include <dvexpxml/xml_parser.h>
 
@@ -14,37 +16,49 @@ namespace {
 
 class ByteCounter : public XMLParser {
 public:
-    ByteCounter() : XMLParser(0, 0) {}
+    explicit ByteCounter(bool track) : XMLParser(0, 0), m_track(track) {
+        if (track) track_positions();
+    }
 
     std::size_t bytes() const { return m_bytes; }
 
     void handle_start_element(void*, const char* name, const char** attribs) override {
+        span();
         count(name);
         for (const char** item = attribs; *item != nullptr; ++item) count(*item);
     }
-    void handle_end_element(void*, const char* name) override { count(name); }
-    void handle_character_data(void*, const char* text) override { count(text); }
-    void handle_cdata_section(void*, const char* text) override { count(text); }
-    void handle_doctype(void*, const char* text) override { count(text); }
-    void handle_comment(void*, const char* text) override { count(text); }
+    void handle_end_element(void*, const char* name) override { span_and_count(name); }
+    void handle_character_data(void*, const char* text) override { span_and_count(text); }
+    void handle_cdata_section(void*, const char* text) override { span_and_count(text); }
+    void handle_doctype(void*, const char* text) override { span_and_count(text); }
+    void handle_comment(void*, const char* text) override { span_and_count(text); }
     void handle_xmldecl(void*, const char** tokens) override {
+        span();
         for (const char** item = tokens; *item != nullptr; ++item) count(*item);
     }
     void handle_processing_instruction(void*, const char* target, const char* data) override {
+        span();
         count(target);
         count(data);
     }
 
 private:
     void count(const char* text) { m_bytes += std::strlen(text); }
+    // The event's byte span, once per event, as an owner that copies it would.
+    void span() {
+        if (m_track) m_bytes += static_cast<std::size_t>(event_end() - event_begin());
+    }
+    void span_and_count(const char* text) {
+        span();
+        count(text);
+    }
 
+    bool m_track;
     std::size_t m_bytes = 0;
 };
 
-}  // namespace
-
-bool parse_dvexpxml(const std::string& doc) {
-    ByteCounter parser;
+bool parse_counting(const std::string& doc, bool track) {
+    ByteCounter parser(track);
     bool ok = feed_in_pieces(doc, [&parser](const char* data, int length, bool is_final) {
         return parser.parse(data, length, is_final ? 1 : 0) == 1;
     });
@@ -52,5 +66,11 @@ bool parse_dvexpxml(const std::string& doc) {
     benchmark::DoNotOptimize(bytes);
     return ok;
 }
+
+}  // namespace
+
+bool parse_dvexpxml(const std::string& doc) { return parse_counting(doc, false); }
+
+bool parse_dvexpxml_tracked(const std::string& doc) { return parse_counting(doc, true); }
 
 }  // namespace bench

@@ -54,6 +54,10 @@ bool parse_floor_iconv(const std::string& doc);
 // dvexpxml: a derived XMLParser whose handlers add up the bytes they receive.
 bool parse_dvexpxml(const std::string& doc);
 
+// parse_dvexpxml with track_positions(), every handler asking where its
+// event lies (event_begin(), event_end()).
+bool parse_dvexpxml_tracked(const std::string& doc);
+
 }  // namespace bench
 
 #endif  // DVEXPXML_BENCH_ENGINES_H

@@ -13,6 +13,14 @@
 //                                     1 and 16 MiB; both forms count the UTF-8
 //                                     form's bytes, so rates compare documents
 //                                     per second
+//   decoders/<encoding>_<shape>/<MiB>MiB/dvexpxml_<form>
+//                                     dvexpxml on a document in each encoding
+//                                     the library decodes itself ("encoded")
+//                                     and on its UTF-8 form ("utf8"), 1 and
+//                                     16 MiB, counted as the encoding/ cases
+//   first/<encoding>/dvexpxml         a new parser on a small document in
+//                                     each of those encodings (and utf-8):
+//                                     what a parser's first document costs
 //
 // Without --benchmark_filter only the parse/ cases run. With --smoke every
 // engine parses every shape once, on a small document, and the exit status
@@ -44,6 +52,7 @@ const Engine kEngines[] = {
     {"libxml2_sax2", bench::parse_libxml2_sax2, false},
     {"pugixml_dom", bench::parse_pugixml_dom, false},
     {"dvexpxml", bench::parse_dvexpxml, true},
+    {"dvexpxml_tracked", bench::parse_dvexpxml_tracked, false},
 };
 
 const std::size_t kMiB = 1024 * 1024;
@@ -105,9 +114,9 @@ const bench::Shape kScriptShapes[] = {bench::Shape::Prose, bench::Shape::Mixed};
 // The UTF-8 form (`encoded` false) or the encoded form of a script document.
 const std::string& cached_script_document(const ScriptCase& c, bench::Shape shape,
                                           std::size_t bytes, bool encoded) {
-    static std::map<std::tuple<bench::Script, bench::Shape, std::size_t, bool>, std::string>
+    static std::map<std::tuple<bench::Script, bench::Shape, std::size_t, std::string>, std::string>
         documents;
-    std::string& document = documents[{c.script, shape, bytes, encoded}];
+    std::string& document = documents[{c.script, shape, bytes, encoded ? c.iconv_name : ""}];
     if (document.empty()) {
         document = encoded ? bench::transcode(
                                  bench::make_script_document(c.script, shape, bytes, c.declared),
@@ -194,6 +203,63 @@ bool has_filter(int argc, char** argv) {
     return false;
 }
 
+// The encodings the library decodes itself, each in a script it can write,
+// by name (as the cases are named).
+struct DecoderCase {
+    const char* name;
+    ScriptCase script;
+};
+
+const DecoderCase kDecoderCases[] = {
+    {"shift_jis", {bench::Script::Japanese, "SHIFT_JIS", "Shift_JIS"}},
+    {"euc-jp", {bench::Script::Japanese, "EUC-JP", "EUC-JP"}},
+    {"iso-2022-jp", {bench::Script::Japanese, "ISO-2022-JP", "ISO-2022-JP"}},
+    {"utf-32", {bench::Script::Japanese, "UTF-32LE", "UTF-32"}},
+    {"gb18030", {bench::Script::Chinese, "GB18030", "gb18030"}},
+    {"gbk", {bench::Script::Chinese, "GBK", "GBK"}},
+    {"big5", {bench::Script::Traditional, "BIG5", "Big5"}},
+    {"euc-kr", {bench::Script::Korean, "EUC-KR", "EUC-KR"}},
+    {"windows-1251", {bench::Script::Russian, "WINDOWS-1251", "windows-1251"}},
+    {"windows-874", {bench::Script::Thai, "CP874", "windows-874"}},
+};
+
+const Engine kDvexpxml = {"dvexpxml", bench::parse_dvexpxml, false};
+
+void register_decoder_cases(std::size_t bytes, const std::string& size) {
+    for (const DecoderCase& c : kDecoderCases) {
+        for (bench::Shape shape : kScriptShapes) {
+            for (bool encoded : {false, true}) {
+                std::string name = std::string("decoders/") + c.name + "_" +
+                                   bench::shape_name(shape) + "/" + size + "/dvexpxml" +
+                                   (encoded ? "_encoded" : "_utf8");
+                benchmark::RegisterBenchmark(name.c_str(), run_script_case, c.script, shape, bytes,
+                                             encoded, kDvexpxml)
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+}
+
+// A small document: the declaration, a few elements, about 1 KiB of prose.
+const std::size_t kFirstDocumentBytes = 1024;
+
+void run_first_document(benchmark::State& state, ScriptCase c, bool encoded) {
+    const std::string& doc =
+        cached_script_document(c, bench::Shape::Prose, kFirstDocumentBytes, encoded);
+    time_parses(state, doc, kDvexpxml, doc.size());
+}
+
+void register_first_document_cases() {
+    benchmark::RegisterBenchmark("first/utf-8/dvexpxml", run_first_document,
+                                 kDecoderCases[0].script, false)
+        ->Unit(benchmark::kMicrosecond);
+    for (const DecoderCase& c : kDecoderCases) {
+        std::string name = std::string("first/") + c.name + "/dvexpxml";
+        benchmark::RegisterBenchmark(name.c_str(), run_first_document, c.script, true)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,7 +276,9 @@ int main(int argc, char** argv) {
         for (std::size_t mebibytes : {1, 16}) {
             register_script_cases("encoding", mebibytes * kMiB, std::to_string(mebibytes) + "MiB",
                                   false);
+            register_decoder_cases(mebibytes * kMiB, std::to_string(mebibytes) + "MiB");
         }
+        register_first_document_cases();
     }
 
     static char default_filter[] = "--benchmark_filter=^parse/";

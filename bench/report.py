@@ -14,9 +14,11 @@ import statistics
 import sys
 from collections import defaultdict
 
-ENGINES = ["floor", "floor_copy", "expat_lexical", "libxml2_sax2", "pugixml_dom", "dvexpxml"]
+ENGINES = ["floor", "floor_copy", "expat_lexical", "libxml2_sax2", "pugixml_dom", "dvexpxml",
+           "dvexpxml_tracked"]
 LABELS = {"floor": "FLOOR", "floor_copy": "FLOOR+COPY", "expat_lexical": "expat lexical",
-          "libxml2_sax2": "libxml2 SAX2", "pugixml_dom": "pugixml DOM", "dvexpxml": "dvexpxml"}
+          "libxml2_sax2": "libxml2 SAX2", "pugixml_dom": "pugixml DOM", "dvexpxml": "dvexpxml",
+          "dvexpxml_tracked": "dvexpxml tracked"}
 SHAPES = ["prose", "markup", "comment_cdata", "doctype", "text_lf", "text_crlf", "mixed",
           "long_tokens"]
 # The speed goals are about ordinary documents: on long tokens fed in pieces
@@ -28,6 +30,8 @@ GOAL_VS_COPY = 1.15
 GOAL_GEOMEAN_VS_FLOOR = 1.20
 GOAL_GROWTH_SLACK = 1.10
 GOAL_ENCODED_VS_UTF8 = 0.70
+GOAL_TRACKED_VS_UNTRACKED = 0.95
+TRACKED_GOAL_MIB = 16
 
 
 def load(paths, stat):
@@ -129,6 +133,34 @@ def scaling_table(rates):
     return lines
 
 
+def tracking_table(rates):
+    """dvexpxml with track_positions() (every handler asking its event's byte
+    span) against dvexpxml without, per shape; the goal holds at 16 MiB."""
+    sizes = sorted({k[2] for k in rates if k[0] == "parse" and k[3] == "dvexpxml_tracked"})
+    if not sizes:
+        return []
+    lines = ["**Tracking positions** — throughput with track_positions() over without "
+             "(every handler asks event_begin() and event_end())", "",
+             "| shape | " + " | ".join(f"{m} MiB" for m in sizes) +
+             f" | goal at {TRACKED_GOAL_MIB} MiB | result |",
+             "|---" * (len(sizes) + 3) + "|"]
+    for shape in SHAPES:
+        ratios = {}
+        for mib in sizes:
+            plain = rates.get(("parse", shape, mib, "dvexpxml"))
+            tracked = rates.get(("parse", shape, mib, "dvexpxml_tracked"))
+            if plain and tracked:
+                ratios[mib] = tracked / plain
+        if not ratios:
+            continue
+        cells = [f"{ratios[m]:.3f}" if m in ratios else "-" for m in sizes]
+        goal = ratios.get(TRACKED_GOAL_MIB)
+        result = verdict(goal >= GOAL_TRACKED_VS_UNTRACKED) if goal else "-"
+        lines.append(f"| {shape} | " + " | ".join(cells) +
+                     f" | ≥ {GOAL_TRACKED_VS_UNTRACKED} | {result} |")
+    return lines
+
+
 def encoding_table(rates):
     """encoding/<script>_<shape>/<N>MiB/<engine>_{utf8,iconv}: both forms'
     rates count the UTF-8 form's bytes, so their ratio compares documents per
@@ -180,6 +212,9 @@ def main(argv):
         for mib in sizes:
             out += ratio_goals(rates, mib)
         out.append("")
+    tracking = tracking_table(rates)
+    if tracking:
+        out += tracking + [""]
     out += scaling_table(rates)
     encodings = encoding_table(rates)
     if encodings:

@@ -6,10 +6,11 @@
 // than linear time shows up as a timeout.
 //
 // Input: one control byte (bit 0: -w; bit 1: --minimal; bit 2:
-// --ignore=comment; bits 4-7: R), then the first document, a NUL byte, and
-// the second (no NUL: the same document twice). With R > 0 each document is
-// its part repeated 64 * R times (up to a megabyte) inside <f>...</f>, so
-// that short inputs make long documents.
+// --ignore=comment; bit 3: --key=a@id --key=b@id, so that keyed elements are
+// paired across reorders and moves are in the changes; bits 4-7: R), then the first document, a NUL
+// byte, and the second (no NUL: the same document twice). With R > 0 each document is its part
+// repeated 64 * R times (up to a megabyte) inside <f>...</f>, so that short inputs make long
+// documents.
 #include <dvexpxml_tools/event_format.h>
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_record.h>
@@ -176,6 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((control & 1) != 0) argv.push_back("-w");
     if ((control & 2) != 0) argv.push_back("--minimal");
     if ((control & 4) != 0) argv.push_back("--ignore=comment");
+    if ((control & 8) != 0) {
+        argv.push_back("--key=a@id");
+        argv.push_back("--key=b@id");
+    }
     argv.push_back(old_file.c_str());
     argv.push_back(new_file.c_str());
     argv.push_back(nullptr);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Harness: one document fed whole and fed in pieces must give the same events,
-// in both whitespace modes, and every handler's text must be NUL-terminated
-// inside the buffer it comes from.
+// Harness: one document fed whole and fed in pieces must give the same events
+// and byte spans, in both whitespace modes, every handler's text must be
+// NUL-terminated inside the buffer it comes from, and the spans of a document
+// the parser accepts must rebuild it byte for byte.
 //
 // Input: one control byte (bits 0-3: number of cuts; bits 4-5: the encoding
 // named to the constructor; bit 6: the final flag comes on an extra empty
@@ -59,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool split_ok = split.feed(document, cuts, empty_final);
         FUZZ_CHECK(whole_ok == split_ok);
         fuzz::check_same_events(split.events(), whole.events(), "fed in pieces");
+        fuzz::check_same_events(split.span_lines(), whole.span_lines(), "spans fed in pieces");
+        if (whole_ok) {
+            whole.check_rebuilds(document, true);
+            split.check_rebuilds(document, true);
+        }
         if (!small_pieces) continue;
         std::vector<size_t> every;
         for (size_t cut = 1 + cut_count % 3; cut < document.size(); cut += 1 + cut_count % 3) {
@@ -67,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::EventRecorder small(encoding, keep_white);
         FUZZ_CHECK(small.feed(document, every, false) == whole_ok);
         fuzz::check_same_events(small.events(), whole.events(), "fed in small pieces");
+        fuzz::check_same_events(small.span_lines(), whole.span_lines(),
+                                "spans fed in small pieces");
     }
     return 0;
 }

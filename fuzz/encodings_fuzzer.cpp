@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Harness: a well-formed UTF-8 document re-encoded as UTF-16 (both byte
-// orders, with and without a byte order mark), as ISO-8859-1, and through
-// iconv as KOI8-R (single-byte), EUC-JP (multibyte, with its 0x8E and 0x8F
-// forms), Shift_JIS, EUC-KR, GBK and Big5, each when every character fits,
+// orders, with and without a byte order mark), as ISO-8859-1, as UTF-32 (both
+// orders, with and without a byte order mark, found from its first bytes or
+// named by the owner), and in the encodings the library decodes by the
+// Encoding Standard: KOI8-R (single-byte), EUC-JP (with its 0x8E and 0x8F
+// forms), Shift_JIS, EUC-KR, GBK, Big5, gb18030 (with its four-byte form) and
+// ISO-2022-JP (with its escape sequences), each when every character fits
+// (written by encoders made from the library's decoders, standard_encoder.h),
 // must give the same events as the UTF-8 original, apart from the XML
 // declaration's encoding value, fed whole, in pieces, and (every multibyte
 // form) in pieces smaller than one character, in both whitespace modes. A
 // document whose declaration names its encoding must give the same events
 // again with the declaration padded far past its usual length (against the
 // UTF-8 original padded alike): however long, the declaration settles the
-// encoding the same way.
+// encoding the same way. The spans of each must rebuild it in its own bytes.
 //
 // Input: the UTF-8 document itself; inputs that are not strict UTF-8 or not
 // well-formed are skipped.
@@ -21,26 +25,28 @@
 
 #include "event_recorder.h"
 #include "fuzz_check.h"
+#include "standard_encoder.h"
 #include "transcode.h"
 
 namespace {
 
 const char kUtf8Bom[] = "\xef\xbb\xbf";
 
-// The encodings expat lacks, read through iconv; names no longer than
-// "ISO-8859-1".
-const char* const kIconvEncodings[] = {"KOI8-R", "EUC-JP", "Shift_JIS", "EUC-KR", "GBK", "Big5"};
+// The encodings expat lacks, decoded by the library; names no longer than
+// "ISO-2022-JP".
+const char* const kStandardEncodings[] = {"KOI8-R", "EUC-JP", "Shift_JIS", "EUC-KR",
+                                          "GBK",    "Big5",   "gb18030",   "ISO-2022-JP"};
 
 // Blanks added after the declared name in the padded form.
 const size_t kDeclarationPadding = 700;
 
 // One more than the longest encoding name written into a declaration
-// ("ISO-8859-1"): every name is padded with blanks after its closing quote to
+// ("ISO-2022-JP"): every name is padded with blanks after its closing quote to
 // this width, so every relabelled document keeps its later characters in the
 // same columns, and every one has a blank before the next pseudo-attribute
 // (the original value may have run straight into it, which each relabelling
 // would otherwise keep or mend depending on the name's length).
-const size_t kNameWidth = 11;
+const size_t kNameWidth = 12;
 
 // The document with the value of its XML declaration's encoding
 // pseudo-attribute replaced by `name`, and `padding` blanks more after it.
@@ -106,11 +112,13 @@ struct Encoded {
     bool multibyte;                    // some character takes more than one byte
 };
 
-// The events of `encoded` fed in the pieces ending at `cuts`.
+// The events of `encoded` fed in the pieces ending at `cuts`; when it is
+// accepted, its spans must rebuild it in its own bytes.
 std::vector<std::string> events_of(const Encoded& encoded, int keep_white,
                                    const std::vector<size_t>& cuts, bool& accepted) {
     fuzz::EventRecorder recorder(encoded.constructor_encoding, keep_white);
     accepted = recorder.feed(encoded.bytes, cuts, false);
+    if (accepted) recorder.check_rebuilds(encoded.bytes, true);
     return without_encoding_value(recorder.events());
 }
 
@@ -140,14 +148,34 @@ std::vector<Encoded> encodings_of(const std::string& document,
         encoded.push_back({relabelled, declared ? nullptr : "ISO-8859-1", false, false});
     }
 
-    for (const char* name : kIconvEncodings) {
+    for (const char* name : kStandardEncodings) {
         std::string bytes;
-        const std::string relabelled = with_declared_encoding(document, name, declared, padding);
-        if (fuzz::encode_iconv(relabelled, name, bytes)) {
+        std::vector<uint32_t> points;
+        fuzz::decode_utf8(with_declared_encoding(document, name, declared, padding), points);
+        if (fuzz::encode_standard(points, name, bytes)) {
             const bool multibyte = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-                return static_cast<unsigned char>(c) >= 0x80;
+                return static_cast<unsigned char>(c) >= 0x80 || c == 0x1b;
             });
             encoded.push_back({bytes, declared ? nullptr : name, false, multibyte});
+        }
+    }
+
+    // UTF-32: found from its first bytes (a byte order mark, or "<"), or
+    // else named by the owner.
+    for (bool big_endian : {false, true}) {
+        for (bool bom : {false, true}) {
+            std::vector<uint32_t> points;
+            fuzz::decode_utf8(with_declared_encoding(document, "UTF-32", declared, padding),
+                              points);
+            const bool found = bom || (!points.empty() && points[0] == '<');
+            if (bom) points.insert(points.begin(), 0xfeff);
+            std::string bytes;
+            fuzz::encode_standard(points, big_endian ? "UTF-32BE" : "UTF-32LE", bytes);
+            encoded.push_back({bytes,
+                               found        ? nullptr
+                               : big_endian ? "UTF-32BE"
+                                            : "UTF-32LE",
+                               bom, true});
         }
     }
     return encoded;
@@ -158,8 +186,9 @@ std::vector<Encoded> encodings_of(const std::string& document,
 // original itself is not accepted (the input is then skipped).
 bool check_encodings(const std::string& document, const std::vector<uint32_t>& code_points,
                      size_t padding) {
-    // The engine counts a byte order mark as a column of the first line, so a
-    // document that has one is compared with the UTF-8 original that has one.
+    // A document that has a byte order mark is compared with the UTF-8
+    // original that has one (and the two originals give the same positions:
+    // the mark moves no column).
     bool declared = false;
     std::string relabelled = with_declared_encoding(document, "UTF-8", declared, padding);
     Encoded originals[] = {{relabelled, nullptr, false, false},
@@ -173,6 +202,7 @@ bool check_encodings(const std::string& document, const std::vector<uint32_t>& c
             references[original.bom] = events_of(original, keep_white, {}, accepted);
             if (!accepted) return false;
         }
+        fuzz::check_same_events(references[1], references[0], "with a byte order mark");
         for (const Encoded& encoded : encodings) {
             const std::vector<std::string>& reference = references[encoded.bom];
             const size_t length = encoded.bytes.size();

@@ -59,7 +59,20 @@ bool EventRecorder::feed_piece(const char* piece, size_t length, int is_final) {
     return false;
 }
 
+void EventRecorder::check_rebuilds(const std::string& document, bool complete) const {
+    const std::string rebuilt =
+        rebuild_from_spans(document, m_spans, complete, char_width_of(document));
+    const long long differs_at = first_differing_byte(rebuilt, document);
+    if (differs_at < 0) return;
+    std::fprintf(stderr, "the document rebuilt from its spans differs at byte %lld\n", differs_at);
+    print_events("events", m_events);
+    print_events("spans", m_span_lines);
+    check_failed("the spans rebuild the document", __FILE__, __LINE__);
+}
+
 void EventRecorder::record(const char* kind, const std::string& text) {
+    m_spans.push_back({event_begin(), event_end()});
+    m_span_lines.push_back(std::to_string(event_begin()) + '-' + std::to_string(event_end()));
     std::string event = kind;
     event += ' ';
     event += std::to_string(event_line());

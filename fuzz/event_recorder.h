@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // EventRecorder: a parser that writes every event it receives, with the
-// position the parser reports for it, into a list of strings, and checks each
-// handler's texts on the way.
+// position the parser reports for it, into a list of strings, keeps its byte
+// span, and checks each handler's texts on the way.
 //
 // Texts that the parser assembles (character data, CDATA sections, comments,
 // the DOCTYPE declaration, the XML declaration's tokens) must be
@@ -12,6 +12,7 @@
 #define DVEXPXML_FUZZ_EVENT_RECORDER_H
 
 #include <dvexpxml/xml_parser.h>
+#include <dvexpxml_tools/span_rebuild.h>
 
 #include <cstddef>
 #include <string>
@@ -34,6 +35,12 @@ public:
     bool feed(const std::string& document, const std::vector<size_t>& cuts, bool empty_final);
 
     const std::vector<std::string>& events() const { return m_events; }
+    // "BEGIN-END" of every event, in order.
+    const std::vector<std::string>& span_lines() const { return m_span_lines; }
+
+    // Aborts unless the spans rebuild `document`, as fed, byte for byte (with
+    // the runs between them that deliver no event); `complete`: it was accepted.
+    void check_rebuilds(const std::string& document, bool complete) const;
 
     void handle_start_element(void* user_data, const char* name, const char** attribs) override;
     void handle_end_element(void* user_data, const char* name) override;
@@ -53,6 +60,8 @@ private:
     static std::string engine_text(const char* text);
 
     std::vector<std::string> m_events;
+    std::vector<ByteSpan> m_spans;
+    std::vector<std::string> m_span_lines;
 };
 
 }  // namespace fuzz

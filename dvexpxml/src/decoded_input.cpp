@@ -10,9 +10,10 @@ namespace dvexpxml::detail {
 
 DecodedInput::~DecodedInput() { std::free(m_block); }
 
-void DecodedInput::start(std::unique_ptr<TextDecoder> decoder, int undecoded) {
+void DecodedInput::start(std::unique_ptr<TextDecoder> decoder, int undecoded, bool log_runs) {
     m_decoder = std::move(decoder);
     m_undecoded = undecoded;
+    m_log_runs = log_runs;
 }
 
 DecodedInput::Span DecodedInput::next(const char*& data, int& length, bool is_final) {
@@ -20,6 +21,9 @@ DecodedInput::Span DecodedInput::next(const char*& data, int& length, bool is_fi
         const int taken = length < m_undecoded ? length : m_undecoded;
         const Span as_is = {data, taken};
         m_undecoded -= taken;
+        if (m_log_runs) {
+            for (int i = 0; i < taken; ++i) m_runs.note(1, 1);
+        }
         data += taken;
         length -= taken;
         return as_is;
@@ -37,7 +41,7 @@ DecodedInput::Span DecodedInput::next(const char*& data, int& length, bool is_fi
     const bool last = is_final && taken == length;
     const std::size_t written =
         m_decoder->decode(reinterpret_cast<const unsigned char*>(data),
-                          static_cast<std::size_t>(taken), last, m_block, nullptr);
+                          static_cast<std::size_t>(taken), last, m_block, runs());
     if (taken > 0) data += taken;
     length -= taken;
     return {reinterpret_cast<const char*>(m_block), static_cast<int>(written)};

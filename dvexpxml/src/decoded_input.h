@@ -26,8 +26,10 @@ public:
     static const int kChunkBytes = 64 * 1024;
 
     // Decodes from here on with `decoder`; the first `undecoded` bytes of the
-    // input (a byte order mark) go on as they are.
-    void start(std::unique_ptr<TextDecoder> decoder, int undecoded);
+    // input (a byte order mark) go on as they are. With `log_runs`, how the
+    // input maps onto the UTF-8 is noted in runs() (for byte offsets in the
+    // owner's input); decoding costs more then.
+    void start(std::unique_ptr<TextDecoder> decoder, int undecoded, bool log_runs);
     // Whether the input is decoded.
     bool decodes() const { return m_decoder != nullptr; }
 
@@ -41,8 +43,14 @@ public:
     };
     Span next(const char*& data, int& length, bool is_final);
 
+    // How the input so far maps onto the UTF-8, when start() was asked to
+    // note it; null otherwise.
+    ByteRunLog* runs() { return m_log_runs ? &m_runs : nullptr; }
+
 private:
     std::unique_ptr<TextDecoder> m_decoder;
+    bool m_log_runs = false;
+    ByteRunLog m_runs;
     int m_undecoded = 0;
     unsigned char* m_block = nullptr;
     std::size_t m_capacity = 0;

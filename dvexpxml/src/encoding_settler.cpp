@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "xml_block.h"
 
@@ -95,6 +96,7 @@ bool EncodingSettler::settle(const char*& piece, int& length, bool is_final) {
 }
 
 void EncodingSettler::settle_on(Verdict verdict) {
+    if (verdict == Verdict::none) m_family = InputFamily::other;
     if (verdict != Verdict::named) {
         m_name[0] = '\0';
         m_byte_order_mark = 0;
@@ -126,6 +128,35 @@ void EncodingSettler::collect(const char* piece, std::size_t length) {
 
 EncodingSettler::Verdict EncodingSettler::judge(const char* bytes, std::size_t length,
                                                 bool complete) {
+    m_family = detect_input_family(reinterpret_cast<const unsigned char*>(bytes), length, complete);
+    switch (m_family) {
+        case InputFamily::undecided:
+            return Verdict::more;
+        case InputFamily::utf32be:
+        case InputFamily::utf32le:
+            return Verdict::family;
+        case InputFamily::ebcdic:
+            return judge_ebcdic(bytes, length, complete);
+        case InputFamily::other:
+            break;
+    }
+    return judge_ascii(bytes, length, complete);
+}
+
+EncodingSettler::Verdict EncodingSettler::judge_ebcdic(const char* bytes, std::size_t length,
+                                                       bool complete) {
+    std::string ascii(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) {
+        ascii[i] = ebcdic_invariant_ascii(static_cast<unsigned char>(bytes[i]));
+    }
+    const Verdict verdict = judge_ascii(ascii.data(), length, complete);
+    // Without a name it can read, the document still is EBCDIC: its
+    // decoder is then missing, and the engine refuses what it reads.
+    return verdict == Verdict::none ? Verdict::family : verdict;
+}
+
+EncodingSettler::Verdict EncodingSettler::judge_ascii(const char* bytes, std::size_t length,
+                                                      bool complete) {
     const Verdict unsure = complete ? Verdict::none : Verdict::more;
     if (length == 0) return unsure;
     std::size_t mark = 0;

@@ -13,6 +13,8 @@
 
 #include <cstddef>
 
+#include "xml_autodetect.h"
+
 namespace dvexpxml::detail {
 
 class EncodingSettler {
@@ -36,6 +38,13 @@ public:
     bool settle(const char*& piece, int& length, bool is_final);
     // The settled name, or null when neither the owner nor a declaration names one.
     const char* name() const { return m_name[0] != '\0' || m_has_owner_name ? m_name : nullptr; }
+    // What the document's first bytes showed: UTF-32 (whose declaration, if
+    // any, is not read: the bytes tell the order), EBCDIC (whose declaration
+    // is read through the characters every EBCDIC code page shares), or
+    // other (also when the owner named the encoding).
+    InputFamily family() const { return m_family; }
+    // Whether the owner named the encoding.
+    bool named_by_owner() const { return m_has_owner_name; }
     // How many bytes at the start of the input are a UTF-8 byte order mark
     // before the declaration (0 or 3): they stay as they are.
     int byte_order_mark() const { return m_byte_order_mark; }
@@ -46,16 +55,21 @@ public:
     void forget_head();
 
 private:
-    enum class Verdict { more, none, named };
+    enum class Verdict { more, none, named, family };
 
     // Reads the start of the document `bytes` [0, length), `complete` when no
     // more bytes will join it; scans only what it has not scanned before.
     Verdict judge(const char* bytes, std::size_t length, bool complete);
+    // judge for an ASCII-compatible document, after the family is known.
+    Verdict judge_ascii(const char* bytes, std::size_t length, bool complete);
+    // judge for an EBCDIC document: its bytes read as ASCII first.
+    Verdict judge_ebcdic(const char* bytes, std::size_t length, bool complete);
     // Appends `length` bytes of a piece to the head.
     void collect(const char* piece, std::size_t length);
     void settle_on(Verdict verdict);
 
     bool m_settled = false;
+    InputFamily m_family = InputFamily::other;
     bool m_has_owner_name = false;
     char m_name[kLongestName + 1] = {};
     int m_byte_order_mark = 0;

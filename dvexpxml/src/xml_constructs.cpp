@@ -119,6 +119,7 @@ void XMLParser::emit_cd() {
     buf_normalize();
     if (buf_trim_trailing() != 0) {
         m_internals->positions.use_pending();
+        m_internals->spans.deliver_text(m_parser);
         handle_character_data(m_user_data, m_buf);
     }
     m_buf_len = 0;
@@ -175,6 +176,7 @@ void XMLEventRoutines::begin_pending(XMLParser& p, const char* text, int length)
     p.settle_run();
     p.buf_init(text, length);
     in(p).positions.note_pending(p.m_parser, text, 0);
+    in(p).spans.begin_pending(p.m_parser);
 }
 
 // The pending text is a whole CDATA section or DOCTYPE declaration: its
@@ -184,6 +186,7 @@ void XMLEventRoutines::deliver_pending(XMLParser& p, TextHandler handler) {
     p.settle_run();
     p.buf_normalize();
     in(p).positions.use_pending();
+    in(p).spans.deliver_pending(p.m_parser);
     (p.*handler)(p.m_user_data, p.m_buf);
     clear(p);
     p.m_state = XMLParser::STATE_NEUTRAL;
@@ -219,6 +222,7 @@ void XMLEventRoutines::collected_chunk(XMLParser& p, const char* chunk, int leng
     collect.kind = dvexpxml::detail::COLLECT_NONE;
     if (kind == dvexpxml::detail::COLLECT_COMMENT) {
         in(p).positions.use_pending();
+        in(p).spans.deliver_pending(p.m_parser);
         deliver_comment(p);
     }
     if (kind == dvexpxml::detail::COLLECT_XMLDECL) deliver_xmldecl(p);
@@ -233,6 +237,7 @@ void XMLEventRoutines::text_chunk(XMLParser& p, const char* chunk, int length) {
     if (left == 0) return;
     p.m_state = XMLParser::STATE_CHAR;
     in(p).positions.note_pending(p.m_parser, chunk, length - left);
+    in(p).spans.begin_text(p.m_parser);
 }
 
 // --- CDATA sections: opened, collected, ended.
@@ -302,15 +307,18 @@ void XMLEventRoutines::begin_comment(XMLParser& p, const char* chunk, int length
         p.buf_init(chunk + marker_length(kCommentBegin),
                    length - marker_length(kCommentBegin) - marker_length(kCommentEnd));
         in(p).positions.leave_to_engine();
+        in(p).spans.span_engine_event(p.m_parser);
         deliver_comment_text(p);
         return;
     }
     p.buf_init(chunk, length);
     if (!collect_unless_whole(p, dvexpxml::detail::COLLECT_COMMENT, 0)) {
         in(p).positions.note_pending(p.m_parser, chunk, 0);
+        in(p).spans.begin_pending(p.m_parser);
         return;
     }
     in(p).positions.leave_to_engine();
+    in(p).spans.span_engine_event(p.m_parser);
     deliver_comment(p);
 }
 
@@ -416,6 +424,7 @@ void XMLEventRoutines::begin_xmldecl(XMLParser& p, const char* chunk, int length
     p.settle_run();  // what the declaration replaces is copied first, as ever
     p.buf_init(chunk, length);
     in(p).positions.note_pending(p.m_parser, chunk, 0);
+    in(p).spans.begin_pending(p.m_parser);
     if (collect_unless_whole(p, dvexpxml::detail::COLLECT_XMLDECL, 0)) deliver_xmldecl(p);
 }
 
@@ -423,6 +432,7 @@ void XMLEventRoutines::begin_xmldecl(XMLParser& p, const char* chunk, int length
 void XMLEventRoutines::deliver_xmldecl(XMLParser& p) {
     p.buf_attributes();
     in(p).positions.use_pending();
+    in(p).spans.deliver_pending(p.m_parser);
     p.handle_xmldecl(p.m_user_data, p.m_attribs);
     clear(p);
 }
@@ -441,15 +451,25 @@ void XMLEventRoutines::flush_or_render(XMLParser& p, Render render) {
 }
 
 void XMLEventRoutines::start_tag(XMLParser& p, const char* name, const char** attribs) {
+    in(p).mark.see_callback(p.m_parser);
     flush_or_render(p, [&](XMLString& out) { out.fmtstart(name, attribs); });
     p.m_state = XMLParser::STATE_START;
-    in(p).positions.note_start_tag(p.m_parser);
+    if (in(p).spans.tracking()) {
+        const int count = XML_GetCurrentByteCount(p.m_parser);
+        in(p).positions.note_start_tag(p.m_parser, count);
+        in(p).spans.span_engine_event(p.m_parser, count);
+    }
     p.handle_start_element(p.m_user_data, name, attribs);
 }
 
 void XMLEventRoutines::end_tag(XMLParser& p, const char* name) {
+    in(p).mark.see_callback(p.m_parser);
     flush_or_render(p, [&](XMLString& out) { out.fmtend(name); });
-    in(p).positions.note_end_tag(p.m_parser);
+    if (in(p).spans.tracking()) {
+        const int count = XML_GetCurrentByteCount(p.m_parser);
+        in(p).positions.note_end_tag(count);
+        in(p).spans.span_engine_event(p.m_parser, count);
+    }
     p.handle_end_element(p.m_user_data, name);
     p.m_state = XMLParser::STATE_NEUTRAL;
 }
@@ -457,6 +477,7 @@ void XMLEventRoutines::end_tag(XMLParser& p, const char* name) {
 // --- Processing instructions.
 
 void XMLEventRoutines::processing_instruction(XMLParser& p, const char* target, const char* data) {
+    in(p).mark.see_callback(p.m_parser);
     p.settle_run();
     switch (p.m_state) {
         case XMLParser::STATE_CHAR:
@@ -467,6 +488,7 @@ void XMLEventRoutines::processing_instruction(XMLParser& p, const char* target, 
                 p.m_state = XMLParser::STATE_NEUTRAL;
             }
             in(p).positions.leave_to_engine();
+            in(p).spans.span_engine_event(p.m_parser);
             p.handle_processing_instruction(p.m_user_data, target, data);
             break;
         case XMLParser::STATE_CDATA:

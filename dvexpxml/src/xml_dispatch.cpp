@@ -60,6 +60,8 @@ inline void XMLEventRoutines::default_chunk(XMLParser& p, const char* chunk, int
         run.lengthen(length);
         return;
     }
+    // (A held run is never the document's first chunk.)
+    in(p).mark.see_callback(p.m_parser);
     if (is_dropped_whitespace(p, chunk, length)) {
         clear(p);
         return;

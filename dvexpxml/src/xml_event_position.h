@@ -43,22 +43,24 @@ public:
     // engine is asked only if a handler wants to know.
     void leave_to_engine() { m_event = {kFromEngine, kFromEngine}; }
 
-    // A start tag's position. The end of an empty-element tag reuses it after
-    // the engine has moved past the tag, so it is noted then; any other start
-    // tag leaves it to the engine.
-    void note_start_tag(XML_Parser engine) {
+    // A start tag's position; `count` is the engine's current event's length
+    // (the tag's). The end of an empty-element tag reuses it after the engine
+    // has moved past the tag, so it is noted then; any other start tag leaves
+    // it to the engine.
+    void note_start_tag(XML_Parser engine, int count) {
         if (!m_tracking) return;
-        if (surely_not_empty_element(engine)) {
+        if (surely_not_empty_element(engine, count)) {
             leave_to_engine();
         } else {
             note_event(engine);
         }
     }
 
-    // The end of an empty-element tag comes with no bytes of its own: it
-    // belongs to the tag, which began where the start event did.
-    void note_end_tag(XML_Parser engine) {
-        if (m_tracking && XML_GetCurrentByteCount(engine) != 0) leave_to_engine();
+    // The end of an empty-element tag comes with no bytes of its own (the
+    // engine's current event's length `count` is 0): it belongs to the tag,
+    // which began where the start event did.
+    void note_end_tag(int count) {
+        if (m_tracking && count != 0) leave_to_engine();
     }
 
     // The pending construct begins `skipped` bytes into the engine's current
@@ -90,6 +92,7 @@ public:
         if (m_event.line != kFromEngine) return m_event.line;
         return static_cast<int>(XML_GetCurrentLineNumber(engine));
     }
+    // The column as the engine counts it (see MarkColumn for the first line's).
     int event_column(XML_Parser engine) const {
         if (!m_tracking) return 0;
         if (m_event.column != kFromEngine) return m_event.column;
@@ -110,11 +113,10 @@ private:
     // ends in ">" without "/" before it. Only an ASCII-compatible encoding
     // can tell: in UTF-16 the byte before ">" or after it is NUL, and the
     // answer is no.
-    static bool surely_not_empty_element(XML_Parser engine) {
+    static bool surely_not_empty_element(XML_Parser engine, int count) {
         int offset = 0;
         int size = 0;
         const char* buffer = XML_GetInputContext(engine, &offset, &size);
-        int count = XML_GetCurrentByteCount(engine);
         if (buffer == nullptr || count < 2 || offset < 0 || count > size - offset) return false;
         const char* end = buffer + offset + count;
         return end[-1] == '>' && end[-2] != '/' && end[-2] != '\0';

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "decoder_factory.h"
+#include "encoding_catalog.h"
 #include "xml_block.h"
 #include "xml_parser_internals.h"
 
@@ -40,12 +41,24 @@ int XMLParser::settle_encoding(const char* piece, int length, int is_final) {
     dvexpxml::detail::EncodingSettler& settler = m_internals->settler;
     if (!settler.settle(piece, length, is_final != 0)) return 1;
     std::unique_ptr<dvexpxml::detail::TextDecoder> decoder =
-        dvexpxml::detail::make_decoder(settler.name());
+        dvexpxml::detail::make_decoder(settler.name(), settler.family(), settler.named_by_owner());
     if (decoder != nullptr) {
         // The engine then reads UTF-8 and ignores the declared name (its
         // declaration event still shows the name as written).
         XML_SetEncoding(m_parser, "UTF-8");
-        m_internals->decoded.start(std::move(decoder), settler.byte_order_mark());
+        // Byte spans count the owner's bytes: the decoder notes how they map
+        // onto the UTF-8, but only for an owner that tracks positions.
+        dvexpxml::detail::DecodedInput& decoded = m_internals->decoded;
+        decoded.start(std::move(decoder), settler.byte_order_mark(), m_internals->spans.tracking());
+        m_internals->spans.map_through(decoded.runs());
+    } else if (settler.family() == dvexpxml::detail::InputFamily::ebcdic) {
+        // An EBCDIC document whose declaration names no code page that
+        // iconv reads: the engine is told that name (or, for none or one of
+        // its own, "EBCDIC"), which it refuses as an unknown encoding,
+        // rather than reading the EBCDIC bytes as its own and failing on them.
+        const char* name = settler.name();
+        if (name == nullptr || dvexpxml::detail::is_engine_name(name)) name = "EBCDIC";
+        XML_SetEncoding(m_parser, name);
     }
     if (settler.head_length() > 0) {
         const int last = is_final && length == 0;

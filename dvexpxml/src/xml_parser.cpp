@@ -92,7 +92,8 @@ int XMLParser::get_current_line_number() {
 }
 
 int XMLParser::get_current_column_number() {
-    return static_cast<int>(XML_GetCurrentColumnNumber(m_parser));
+    return m_internals->mark.mend(m_parser, get_current_line_number(),
+                                  static_cast<int>(XML_GetCurrentColumnNumber(m_parser)));
 }
 
 void XMLParser::set_user_data(void* user_data) { m_user_data = user_data; }
@@ -112,11 +113,22 @@ void XMLParser::open_scope() {}
 
 void XMLParser::close_scope() {}
 
-void XMLParser::track_positions() { m_internals->positions.track(); }
+void XMLParser::track_positions() {
+    m_internals->positions.track();
+    m_internals->spans.track();
+}
 
 int XMLParser::event_line() const { return m_internals->positions.event_line(m_parser); }
 
-int XMLParser::event_column() const { return m_internals->positions.event_column(m_parser); }
+int XMLParser::event_column() const {
+    const dvexpxml::detail::EventPositions& positions = m_internals->positions;
+    return m_internals->mark.mend(m_parser, positions.event_line(m_parser),
+                                  positions.event_column(m_parser));
+}
+
+long long XMLParser::event_begin() const { return m_internals->spans.begin(); }
+
+long long XMLParser::event_end() const { return m_internals->spans.end(); }
 
 void XMLParser::handle_character_data_s(void*, const char*, int) {}
 

@@ -20,7 +20,9 @@
 #include "deferred_input.h"
 #include "encoding_settler.h"
 #include "xml_event_position.h"
+#include "xml_event_span.h"
 #include "xml_held_run.h"
+#include "xml_mark_column.h"
 
 namespace dvexpxml::detail {
 
@@ -52,6 +54,10 @@ struct XMLParserInternals {
 
     // Where the construct being delivered, and the one pending, began.
     dvexpxml::detail::EventPositions positions;
+    // Where the event being delivered lies in the input, and the pending one began.
+    dvexpxml::detail::EventSpans spans;
+    // Whether the document began with a byte-order mark, for the first line's columns.
+    dvexpxml::detail::MarkColumn mark;
     // The construct being collected over several chunks, if any.
     dvexpxml::detail::Collection collect;
     // The pending text's latest bytes, still in the engine's input buffer.

@@ -38,9 +38,16 @@ if [ $update = yes ]; then
   exit 0
 fi
 
+# The comparison takes the same suppressions without their "drop": abidiff
+# applies them to the baseline as it reads it too, and dropping the types the
+# baseline already lacks makes it fail on the types that named them.
+compare_suppressions=$(mktemp "${TMPDIR:-/tmp}/check-abi.XXXXXX")
+trap 'rm -f "$compare_suppressions"' EXIT
+grep -v '^[[:space:]]*drop[[:space:]]*=' "$suppressions" >"$compare_suppressions"
+
 status=0
-"$abidiff" --headers-dir2 "$headers" --suppressions "$suppressions" "$baseline" "$library" ||
-  status=$?
+"$abidiff" --headers-dir2 "$headers" --suppressions "$compare_suppressions" "$baseline" \
+  "$library" || status=$?
 if [ $status -ne 0 ]; then
   echo "check-abi: the interface of $library differs from $baseline (abidiff status $status)." >&2
   echo "check-abi: if the change is meant, update the baseline:" \

@@ -73,17 +73,19 @@ const DecodeCase kDecodeCases[] = {
      "a",
      "\xE6\x97\xA5\xE6\x9C\xAC\xEF\xBD\xB6"
      "a"},
+    // The blank after a refused lead is decoded again, as the Encoding
+    // Standard decodes it.
     {"Shift_JIS lead before a blank", "Shift_JIS", "a\x81 b",
      "a\xFF"
-     "b"},
+     " b"},
     {"Shift_JIS cut by the end", "Shift_JIS", "ab\x88", "ab\xE6"},
     {"EUC-JP three-byte form", "EUC-JP", "\x8F\xB0\xA1<", "\xE4\xB8\x82<"},
     {"EUC-JP three-byte form cut by the end", "euc-jp", "<\x8F\xB0", "<\xE6"},
     {"EUC-KR", "EUC-KR", "\xB0\xA1\r\n", "\xEA\xB0\x80\r\n"},
     {"Big5", "Big5", "\xA4\xA4", "\xE4\xB8\xAD"},
     {"windows-1251", "windows-1251", "\xCF\xF0", "\xD0\x9F\xD1\x80"},
-    {"windows-1251 unassigned byte", "windows-1251",
-     "a\x98"
+    {"windows-1253 unassigned byte", "windows-1253",
+     "a\xAA"
      "b",
      "a\xFF"
      "b"},

@@ -61,6 +61,16 @@ TEST(DiffCommandLine, OptionsOfOneSideAndTheFallback) {
     EXPECT_EQ(parse({"-w", "a", "b"}).read.whitespace, WhitespaceRule::parsed);
 }
 
+TEST(DiffCommandLine, WordDiffAloneIsPlainAndSetsAreListed) {
+    EXPECT_EQ(parse({"a", "b"}).word_diff, WordDiff::none);
+    EXPECT_EQ(parse({"--word-diff", "a", "b"}).word_diff, WordDiff::plain);
+    EXPECT_EQ(parse({"--word-diff=color", "a", "b"}).word_diff, WordDiff::color);
+    EXPECT_EQ(parse({"--word-diff=plain", "--word-diff=none", "a", "b"}).word_diff, WordDiff::none);
+    DiffCommandLine line = parse({"--ignore-order=list", "--ignore-order", "set", "a", "b"});
+    EXPECT_EQ(line.unordered, (std::vector<std::string>{"list", "set"}));
+    EXPECT_EQ(line.old_file, "a");
+}
+
 TEST(DiffCommandLine, ColorAloneMeansAuto) {
     EXPECT_EQ(parse({"--color=never", "--color", "a", "b"}).color, ColorWhen::automatic);
     EXPECT_EQ(parse({"--unified=0", "a", "b"}).context, 0u);
@@ -130,6 +140,10 @@ const UsageCase kUsageErrors[] = {
     {"FallbackUnknown",
      {"--fallback=xml", "a", "b"},
      "invalid argument 'xml' for --fallback (text, none)"},
+    {"WordDiffUnknown",
+     {"--word-diff=porcelain", "a", "b"},
+     "invalid argument 'porcelain' for --word-diff (plain, color, none)"},
+    {"IgnoreOrderEmpty", {"--ignore-order=", "a", "b"}, "invalid element '' for --ignore-order"},
     {"UnknownOption", {"--side-by-side", "a", "b"}, "unknown option '--side-by-side'"},
     {"MissingValue", {"a", "b", "-U"}, "option '-U' needs a value"},
 };

@@ -104,10 +104,28 @@ void collect(Node& node, std::vector<Node*>& into) {
     }
 }
 
-// One random edit; returns how many events it can change at most.
-std::size_t edit(std::mt19937& rng, Node& root) {
+// Two children of a node that has several trade places; returns how many
+// events that can change at most.
+std::size_t swap_children(std::mt19937& rng, Node& root, std::vector<Node*>& nodes) {
+    nodes.push_back(&root);
+    std::vector<Node*> parents;
+    for (Node* node : nodes) {
+        if (node->children.size() >= 2) parents.push_back(node);
+    }
+    if (parents.empty()) return 0;
+    Node& parent = *parents[rng() % parents.size()];
+    std::size_t a = rng() % parent.children.size();
+    std::size_t b = (a + 1 + rng() % (parent.children.size() - 1)) % parent.children.size();
+    std::swap(parent.children[a], parent.children[b]);
+    return 2 * (events_of(parent.children[a]) + events_of(parent.children[b]));
+}
+
+// One random edit; returns how many events it can change at most. With
+// `reorders`, children may also trade places.
+std::size_t edit(std::mt19937& rng, Node& root, bool reorders = false) {
     std::vector<Node*> nodes;
     collect(root, nodes);
+    if (reorders && rng() % 2 == 0) return swap_children(rng, root, nodes);
     Node& target = nodes.empty() ? root : *nodes[rng() % nodes.size()];
     switch (rng() % 4) {
         case 0:  // a text changed: its event, or a new text next to the start tag
@@ -179,13 +197,18 @@ std::vector<std::string> event_stream(const ScratchDir& dir, const std::string& 
     return events;
 }
 
-// xmlevdiff --format=jsonl old.xml new.xml, run in this process.
-std::string jsonl_changes(const ScratchDir& dir, int& status) {
-    const char* argv[] = {"xmlevdiff", "--format=jsonl", nullptr, nullptr, nullptr};
-    std::string old_file = dir.at("old.xml"), new_file = dir.at("new.xml");
-    argv[2] = old_file.c_str();
-    argv[3] = new_file.c_str();
-    DiffCommandLine line = parse_diff_command_line(4, argv);
+// xmlevdiff --format=jsonl OPTIONS old.xml new.xml, run in this process.
+std::string jsonl_changes(const ScratchDir& dir, int& status,
+                          const std::vector<std::string>& options = {},
+                          const char* format = "--format=jsonl") {
+    std::vector<std::string> args{"xmlevdiff", format};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(dir.at("old.xml"));
+    args.push_back(dir.at("new.xml"));
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    DiffCommandLine line = parse_diff_command_line(static_cast<int>(args.size()), argv.data());
     std::string text;
     StringSink sink(text);
     OutputBuffer out(sink);
@@ -258,5 +281,56 @@ void check_edits(std::uint32_t seed, int padding) {
 TEST(DiffEdits, JsonlChangesTurnTheFirstStreamIntoTheSecond) { check_edits(20261224, 0); }
 
 TEST(DiffEdits, ChangesAfterALongEqualHeadCountItsEvents) { check_edits(20261225, 5000); }
+
+// The same with elements matched by key and children of some compared as a
+// set, and edits that reorder children: the changes, moves included, still
+// turn the first stream into the second, and the status says whether
+// anything but the order of a set's children changed.
+TEST(DiffEdits, KeyedAndUnorderedChangesTurnTheFirstStreamIntoTheSecond) {
+    const std::vector<std::vector<std::string>> option_sets = {
+        {"--key=ea@id", "--key=eb@id", "--key=n1@id", "--key=n2@id"},
+        {"--ignore-order=n2", "--ignore-order=n3", "--key=ea@id"},
+        {"--ignore-order=n4", "--ignore-order=n1", "--key=n2@id", "--key=eb@k"},
+    };
+    std::mt19937 rng(20261226);
+    ScratchDir dir;
+    int rounds_with_moves = 0;
+    for (int round = 0; round < 90; ++round) {
+        const std::vector<std::string>& options = option_sets[round % option_sets.size()];
+        Node root = tree(rng, 4);
+        std::string old_text;
+        write(root, old_text);
+        int edits = 1 + static_cast<int>(rng() % 5);
+        for (int e = 0; e < edits; ++e) edit(rng, root, true);
+        std::string new_text;
+        write(root, new_text);
+        dir.write_file("old.xml", old_text);
+        dir.write_file("new.xml", new_text);
+
+        int status = -1;
+        std::string changes = jsonl_changes(dir, status, options);
+        std::vector<std::string> events = event_stream(dir, dir.at("old.xml"));
+        apply_changes(changes, events);
+        ASSERT_EQ(events, event_stream(dir, dir.at("new.xml"))) << "round " << round << "\n"
+                                                                << old_text << "\n"
+                                                                << new_text;
+        if (old_text == new_text) {
+            EXPECT_EQ(status, 0);
+        }
+        if (options[0].rfind("--key", 0) == 0) {
+            EXPECT_EQ(status, changes.empty() ? 0 : 1);
+        }
+        if (changes.find("\"moved\":") != std::string::npos) ++rounds_with_moves;
+        // The unified shapes of the same comparison agree on the status and
+        // show something exactly when it differs.
+        for (const char* shape : {"--word-diff=none", "--word-diff=plain"}) {
+            int shown_status = -1;
+            std::string shown = jsonl_changes(dir, shown_status, options, shape);
+            EXPECT_EQ(shown_status, status) << "round " << round << " " << shape;
+            EXPECT_EQ(shown.empty(), status == 0) << "round " << round << " " << shape;
+        }
+    }
+    EXPECT_GT(rounds_with_moves, 10) << "the edits hardly ever moved a matched element";
+}
 
 }  // namespace

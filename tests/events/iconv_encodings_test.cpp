@@ -213,7 +213,7 @@ const InvalidCase kInvalidCases[] = {
     {"GBK lead before a blank", "GBK", "\x81\x20"},
     {"Big5 lead before a blank", "Big5", "\xA4\x20"},
     {"Big5-HKSCS lead before a blank", "Big5-HKSCS", "\x88\x20"},
-    {"windows-1251 unassigned byte", "windows-1251", "\x98"},
+    {"windows-1253 unassigned byte", "windows-1253", "\xAA"},
 };
 
 // Where the bad sequence stands: in text, an attribute value, a comment, a name.
@@ -282,15 +282,13 @@ struct UnreadableCase {
 };
 
 const UnreadableCase kUnreadableCases[] = {
-    {"ISO-2022-JP", "ISO-2022-JP", false},
     {"ISO-2022-KR", "ISO-2022-KR", false},
     {"ISO-2022-CN", "ISO-2022-CN", false},
+    {"HZ-GB-2312", "HZ-GB-2312", false},
+    {"replacement", "replacement", false},
     {"UTF-7", "UTF-7", false},
-    {"UTF-32", "UTF-32", false},
-    {"UTF-32LE named by the owner", "UTF-32LE", true},
+    {"UTF-7 named by the owner", "UTF-7", true},
     {"UCS-2", "UCS-2", false},
-    {"GB18030 with its four-byte form", "GB18030", false},
-    {"EBCDIC named by the owner", "IBM037", true},
     {"iconv option suffix", "WINDOWS-1252//IGNORE", true},
     {"name iconv does not know", "x-no-such-encoding", false},
     {"very long name", "Shift_JIS-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
@@ -364,12 +362,13 @@ struct AgreeCase {
 const AgreeCase kAgreeCases[] = {
     {"Shift_JIS text", "Shift_JIS", "日本語ｶﾅ", true},
     {"EUC-JP three-byte form", "EUC-JP", "丂", true},
-    {"UTF8 alias above the BMP", "UTF8", "\xF0\x9F\x98\x80", false},
+    {"UTF8 alias above the BMP", "UTF8", "\xF0\x9F\x98\x80", true},
     {"UTF8 alias in the BMP", "UTF8", "\xE2\x82\xAC", true},
     {"Shift_JISX0213 above the BMP", "SHIFT_JISX0213", "\xF0\xA0\x80\x8B", false},
     {"Shift_JISX0213 two characters in one", "SHIFT_JISX0213", "\xE3\x81\x8B\xE3\x82\x9A", false},
     {"EUC-JISX0213 above the BMP", "EUC-JISX0213", "\xF0\xA0\x80\x8B", false},
-    {"Big5-HKSCS two characters in one", "BIG5-HKSCS", "\xC3\x8A\xCC\x84", false},
+    {"Big5-HKSCS two characters in one", "BIG5-HKSCS", "\xC3\x8A\xCC\x84", true},
+    {"Big5-HKSCS above the BMP", "BIG5-HKSCS", "\xF0\xA0\x95\x87", true},
 };
 
 void PrintTo(const AgreeCase& c, std::ostream* os) { print_label(c, os); }
@@ -514,7 +513,7 @@ const MalformedCase kMalformedCases[] = {
     {"EUC-JP 0x8F form cut by the end", "EUC-JP", "<r>\xA4\xA2\x8F\xB0"},
     {"Big5 lead before a blank", "Big5", "<r>\xA4\x20</r>"},
     {"GBK lead before '<'", "GBK", "<r>\x81</r>"},
-    {"windows-1251 unassigned byte", "windows-1251", "<r>\xC0\x98</r>"},
+    {"windows-1253 unassigned byte", "windows-1253", "<r>\xC1\xAA</r>"},
     {"windows-1251 CR after the root, then junk", "windows-1251", "<r>\xC0</r>\r\r\n<x/>"},
 };
 

@@ -3,9 +3,11 @@
 // token the parser keeps the next pieces back and hands them over together.
 // None of that shows: events, texts, positions and errors are those of the
 // whole document at every piece size; only the call that delivers them may
-// come later, at the latest the final one.
+// come later, at the latest the final one. Byte spans too: they rebuild the
+// document at every piece size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,12 +57,20 @@ struct Fed {
     int result;
     std::vector<std::string> events;
     std::vector<std::pair<int, int>> positions;
+    std::vector<ByteSpan> spans;
 };
 
 Fed feed(const std::string& doc, std::size_t piece, int keep_white = 0) {
     PositionProbe probe(true, keep_white);
     int result = probe.feed(doc, piece);
-    return {result, probe.events, probe.positions};
+    return {result, probe.events, probe.positions, probe.spans};
+}
+
+bool same_spans(const std::vector<ByteSpan>& a, const std::vector<ByteSpan>& b) {
+    auto same = [](const ByteSpan& x, const ByteSpan& y) {
+        return x.begin == y.begin && x.end == y.end;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
 }
 
 class LongTokenPieces : public ::testing::TestWithParam<std::tuple<LongToken, std::size_t>> {};
@@ -76,6 +86,9 @@ TEST_P(LongTokenPieces, GiveTheEventsAndPositionsOfTheWholeDocument) {
         EXPECT_EQ(cut.result, 1);
         EXPECT_TRUE(cut.events == whole.events) << first_difference(cut.events, whole.events);
         EXPECT_EQ(cut.positions, whole.positions);
+        EXPECT_TRUE(same_spans(cut.spans, whole.spans));
+        const std::string rebuilt = rebuild_from_spans(doc, cut.spans, true, CharWidth::one);
+        EXPECT_EQ(first_differing_byte(rebuilt, doc), -1);
     }
 }
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A Recorder that also keeps the position every handler is called with.
+// A Recorder that also keeps the position and the byte span every handler
+// is called with.
 #ifndef DVEXPXML_TESTS_EVENTS_POSITION_PROBE_H
 #define DVEXPXML_TESTS_EVENTS_POSITION_PROBE_H
+
+#include <dvexpxml_tools/span_rebuild.h>
 
 #include <utility>
 #include <vector>
@@ -16,6 +19,7 @@ public:
     }
 
     std::vector<std::pair<int, int>> positions;
+    std::vector<ByteSpan> spans;
 
     void handle_start_element(void* u, const char* name, const char** attribs) override {
         note();
@@ -51,7 +55,10 @@ public:
     }
 
 private:
-    void note() { positions.emplace_back(event_line(), event_column()); }
+    void note() {
+        positions.emplace_back(event_line(), event_column());
+        spans.push_back({event_begin(), event_end()});
+    }
 };
 
 #endif  // DVEXPXML_TESTS_EVENTS_POSITION_PROBE_H

@@ -105,10 +105,29 @@ const ErrorCase kErrors[] = {
     {{"-c", "99999999999999999999999"},
      "invalid chunk size '99999999999999999999999' (a whole number from 1 to 2147483647)"},
     {{"--positions=yes"}, "option '--positions' takes no value"},
+    {{"--spans=1"}, "option '--spans' takes no value"},
+    {{"--check-spans=a.xml"}, "option '--check-spans' takes no value"},
     {{"--help=me"}, "option '--help' takes no value"},
     {{"-x", "--help"}, "unknown option '-x'"},
     {{"a.xml", "-c", "0", "-x"}, "invalid chunk size '0' (a whole number from 1 to 2147483647)"},
 };
+
+// --spans asks the writer for spans; --check-spans asks for the check instead
+// of the events, with the options that choose how the files are read.
+TEST(CommandLineRun, SpansAndTheirCheck) {
+    CommandLine spans = parse({"--spans", "a.xml"});
+    ASSERT_EQ(spans.action, CommandLine::Action::run) << spans.error;
+    EXPECT_TRUE(spans.writer.spans);
+    EXPECT_FALSE(spans.check_spans);
+    CommandLine check = parse({"--check-spans", "-wc7", "a.xml", "b.xml"});
+    ASSERT_EQ(check.action, CommandLine::Action::run) << check.error;
+    EXPECT_TRUE(check.check_spans);
+    EXPECT_TRUE(check.keep_whitespace);
+    EXPECT_EQ(check.chunk_size, 7u);
+    EXPECT_EQ(check.files, (std::vector<std::string>{"a.xml", "b.xml"}));
+    EXPECT_FALSE(parse({"a.xml"}).check_spans);
+    EXPECT_FALSE(parse({"a.xml"}).writer.spans);
+}
 
 TEST(CommandLineUsageError, StopsAtFirstWrongArgument) {
     for (const ErrorCase& c : kErrors) {
@@ -125,13 +144,17 @@ TEST(CommandLineHelpVersion, HelpWinsOverVersionAndRunning) {
     EXPECT_EQ(parse({"--version", "-h"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse({"-wh"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse({"--help", "-c", "0"}).action, CommandLine::Action::usage_error);
+    EXPECT_EQ(parse({"--list-encodings", "a.xml"}).action, CommandLine::Action::list_encodings);
+    EXPECT_EQ(parse({"--list-encodings", "--version"}).action, CommandLine::Action::version);
+    EXPECT_EQ(parse({"-h", "--list-encodings"}).action, CommandLine::Action::help);
 }
 
 TEST(CommandLineHelpVersion, HelpTextHasUsageOptionsAndExitStatus) {
     std::string help = help_text();
     EXPECT_EQ(help.rfind("Usage: xmlevents [OPTION]... [FILE]...\n", 0), 0u);
-    for (const char* option : {"-w, --keep-whitespace", "-e, --encoding", "-c, --chunk-size",
-                               "--format", "--positions", "-h, --help", "--version"}) {
+    for (const char* option :
+         {"-w, --keep-whitespace", "-e, --encoding", "-c, --chunk-size", "--format", "--positions",
+          "-h, --help", "--version", "--list-encodings"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("\nExit status:\n"), std::string::npos);

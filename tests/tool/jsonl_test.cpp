@@ -83,8 +83,18 @@ std::vector<std::string> expected_keys(const std::string& event) {
     return {"text"};
 }
 
+// "NAME" of the event as a number's text; a failure if it is missing.
+std::string number_member(const JsonValue& event, const char* name) {
+    const JsonValue* member = event.member(name);
+    if (member == nullptr || member->kind != JsonValue::Kind::number) {
+        ADD_FAILURE() << "member " << name << " missing";
+        return "";
+    }
+    return member->text;
+}
+
 // The text line a decoded JSON event stands for.
-std::string as_text_line(const JsonValue& event, bool positions) {
+std::string as_text_line(const JsonValue& event, bool positions, bool spans) {
     EXPECT_EQ(event.kind, JsonValue::Kind::object);
     std::vector<std::string> keys = {"event"};
     std::string line;
@@ -99,6 +109,11 @@ std::string as_text_line(const JsonValue& event, bool positions) {
             return line;
         }
         line = l->text + ":" + c->text + " ";
+    }
+    if (spans) {
+        keys.push_back("begin");
+        keys.push_back("end");
+        line += number_member(event, "begin") + "-" + number_member(event, "end") + " ";
     }
     const std::string& name = string_member(event, "event");
     for (const std::string& key : expected_keys(name)) keys.push_back(key);
@@ -143,16 +158,19 @@ const char kEveryConstruct[] =
 struct JsonlCase {
     std::vector<std::string> options;
     bool positions;
+    bool spans;
 };
 
 TEST(Jsonl, SaysWhatTheTextLineSays) {
     ScratchDir dir;
     dir.write_file("doc.xml", kEveryConstruct);
     const JsonlCase cases[] = {
-        {{}, false},
-        {{"-w"}, false},
-        {{"--positions"}, true},
-        {{"-w", "--positions", "-c", "3"}, true},
+        {{}, false, false},
+        {{"-w"}, false, false},
+        {{"--positions"}, true, false},
+        {{"-w", "--positions", "-c", "3"}, true, false},
+        {{"--spans"}, true, true},
+        {{"-w", "--positions", "--spans", "-c", "3"}, true, true},
     };
     for (const JsonlCase& c : cases) {
         std::vector<std::string> text_args = c.options;
@@ -171,7 +189,7 @@ TEST(Jsonl, SaysWhatTheTextLineSays) {
             JsonValue event;
             std::string error;
             ASSERT_TRUE(parse_json(json_lines[i], event, error)) << error << ": " << json_lines[i];
-            EXPECT_EQ(as_text_line(event, c.positions), text_lines[i]) << json_lines[i];
+            EXPECT_EQ(as_text_line(event, c.positions, c.spans), text_lines[i]) << json_lines[i];
         }
     }
 }

@@ -34,7 +34,7 @@ const Fixture kFixtures[] = {
     // Latin-1 bytes under windows-1252 (read through iconv) and under a wrong
     // declaration; a declaration of a stateful encoding, which nothing reads.
     {"cp1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>caf\xe9</r>\n"},
-    {"stateful.xml", "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?>\n<r>t</r>\n"},
+    {"stateful.xml", "<?xml version=\"1.0\" encoding=\"ISO-2022-KR\"?>\n<r>t</r>\n"},
     {"mislabelled.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r t=\"\xe0\">caf\xe9</r>"},
 };
 
@@ -132,7 +132,7 @@ TEST_F(ProgramTest, StatusesAndMessages) {
         {{"stateful.xml"},
          "",
          1,
-         "xmldecl version=\"1.0\" encoding=\"ISO-2022-JP\"\n",
+         "xmldecl version=\"1.0\" encoding=\"ISO-2022-KR\"\n",
          "stateful.xml:1:30: unknown encoding\n"},
         {{"-e", "ISO-8859-1", "cp1252.xml"},
          "",
@@ -363,6 +363,41 @@ TEST_F(ProgramTest, VersionIsTheLibraryVersionLine) {
         EXPECT_EQ(got.out, line) << shown(args);
         EXPECT_EQ(got.err, "") << shown(args);
     }
+}
+
+// The list names what each name is read as and by what, and leaves out
+// the names that are refused.
+TEST_F(ProgramTest, ListEncodingsNamesWhatEachNameIsReadAsAndByWhat) {
+    ToolRun got = run({"--list-encodings"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    const std::vector<std::string> lines = lines_of(got.out);
+    ASSERT_GT(lines.size(), 200u);
+    auto listed = [&lines](const std::string& name) -> std::string {
+        for (const std::string& line : lines) {
+            if (line.compare(0, name.size() + 1, name + " ") == 0) {
+                std::istringstream fields(line.substr(name.size()));
+                std::string as;
+                fields >> as;
+                std::string by;
+                std::getline(fields >> std::ws, by);
+                return as + " / " + by;
+            }
+        }
+        return "";
+    };
+    EXPECT_EQ(listed("sjis"), "Shift_JIS / Encoding Standard");
+    EXPECT_EQ(listed("tis-620"), "windows-874 / Encoding Standard");
+    EXPECT_EQ(listed("iso-8859-1"), "ISO-8859-1 / engine");
+    EXPECT_EQ(listed("cp1252"), "windows-1252 / Encoding Standard");
+    EXPECT_EQ(listed("latin1"), "ISO-8859-1 / iconv");
+    EXPECT_EQ(listed("utf-32le"), "UTF-32LE / library");
+    EXPECT_EQ(listed("ucs-2"), "UTF-16LE / library, named by the owner");
+    EXPECT_EQ(listed("utf8"), "UTF-8 / engine");
+    for (const char* refused : {"replacement", "iso-2022-kr", "hz-gb-2312", "utf-7"}) {
+        EXPECT_EQ(listed(refused), "") << refused;
+    }
+    EXPECT_EQ(lines.back().rfind("(any other name)", 0), 0u);
 }
 
 }  // namespace

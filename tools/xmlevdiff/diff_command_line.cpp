@@ -22,6 +22,8 @@ enum class OptionId {
     ignore_attribute_order,
     namespaces,
     key,
+    ignore_order,
+    word_diff,
     minimal,
     fallback,
     help,
@@ -41,6 +43,8 @@ const std::vector<OptionSpec> kOptions = {
     {'\0', "ignore-attribute-order", OptionValue::none, int(OptionId::ignore_attribute_order)},
     {'\0', "namespaces", OptionValue::none, int(OptionId::namespaces)},
     {'\0', "key", OptionValue::required, int(OptionId::key)},
+    {'\0', "ignore-order", OptionValue::required, int(OptionId::ignore_order)},
+    {'\0', "word-diff", OptionValue::optional, int(OptionId::word_diff)},
     {'\0', "minimal", OptionValue::none, int(OptionId::minimal)},
     {'\0', "fallback", OptionValue::required, int(OptionId::fallback)},
     {'h', "help", OptionValue::none, int(OptionId::help)},
@@ -103,6 +107,20 @@ std::string apply_key(DiffCommandLine& line, const std::string& key) {
     return std::string();
 }
 
+// --word-diff alone is plain, as git's.
+std::string apply_word_diff(DiffCommandLine& line, const char* value) {
+    if (value == nullptr || std::strcmp(value, "plain") == 0) {
+        line.word_diff = WordDiff::plain;
+    } else if (std::strcmp(value, "color") == 0) {
+        line.word_diff = WordDiff::color;
+    } else if (std::strcmp(value, "none") == 0) {
+        line.word_diff = WordDiff::none;
+    } else {
+        return "invalid argument '" + std::string(value) + "' for --word-diff (plain, color, none)";
+    }
+    return std::string();
+}
+
 std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
     switch (id) {
         case OptionId::keep_whitespace:
@@ -157,6 +175,12 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
             break;
         case OptionId::key:
             return apply_key(line, value);
+        case OptionId::ignore_order:
+            if (*value == '\0') return "invalid element '' for --ignore-order";
+            line.unordered.push_back(value);
+            break;
+        case OptionId::word_diff:
+            return apply_word_diff(line, value);
         case OptionId::minimal:
             line.minimal = true;
             break;
@@ -267,8 +291,14 @@ const char* diff_help_text() {
            "                            with runs of whitespace collapsed\n"
            "      --ignore-attribute-order  compare attributes as a set\n"
            "      --namespaces          compare names by namespace and local name\n"
-           "      --key=ELEMENT@ATTRIBUTE   name ELEMENT in paths by ATTRIBUTE's value\n"
-           "                            (may be repeated)\n"
+           "      --key=ELEMENT@ATTRIBUTE   pair ELEMENTs among their siblings by\n"
+           "                            ATTRIBUTE's value, across reorders, and name them\n"
+           "                            so in paths (may be repeated)\n"
+           "      --ignore-order=ELEMENT  compare ELEMENT's children as a set (may be\n"
+           "                            repeated)\n"
+           "      --word-diff[=MODE]    show a changed event as one line with its changed\n"
+           "                            words marked: plain ([-old-]{+new+}, the default),\n"
+           "                            color, or none\n"
            "      --minimal             always find the fewest changed events, however\n"
            "                            long it takes\n"
            "      --fallback=WHEN       'text': compare a document that is not\n"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "changed_lines.h"
 #include "git_operands.h"
 
 // When to colour the output.
@@ -35,6 +36,8 @@ struct DiffCommandLine {
     bool jsonl = false;                      // --format=jsonl
     bool minimal = false;                    // --minimal
     std::vector<PathKey> keys;               // --key, in order
+    std::vector<std::string> unordered;      // --ignore-order, in order
+    WordDiff word_diff = WordDiff::none;     // --word-diff
     std::string old_file, new_file;          // the files compared ("-": standard input)
     std::string old_name, new_name;          // how the output names them
     std::string old_encoding, new_encoding;  // --encoding1, --encoding2: one side's -e

@@ -18,6 +18,7 @@
 #include "file_bytes.h"
 #include "git_header.h"
 #include "input_identity.h"
+#include "keyed_run.h"
 #include "text_fallback.h"
 
 namespace {
@@ -34,6 +35,10 @@ std::size_t head_window(const DiffCommandLine& line) {
     std::size_t context = line.jsonl ? 0 : line.context;
     return context > SIZE_MAX - kSlideRoom ? SIZE_MAX : context + kSlideRoom;
 }
+
+// Whether elements are matched by key or compared as sets: the keyed diff
+// then runs on both documents whole.
+bool keyed(const DiffCommandLine& line) { return !line.keys.empty() || !line.unordered.empty(); }
 
 // One input: what names it, how it is read, what reading it gave.
 struct Side {
@@ -129,8 +134,14 @@ bool same_events(const EventStream& a, const EventStream& b) {
                                                                  a.size() * sizeof(EventId)) == 0);
 }
 
-bool colored(const DiffCommandLine& line, bool terminal) {
-    return line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
+LineStyle line_style(const DiffCommandLine& line, bool terminal) {
+    LineStyle style;
+    style.color =
+        line.color == ColorWhen::always || (line.color == ColorWhen::automatic && terminal);
+    style.word_diff = line.word_diff;
+    if (line.word_diff == WordDiff::color) style.color = true;  // as git's, colour implied
+    style.context = line.context;
+    return style;
 }
 
 // The names of the "---" and "+++" lines: from git, quoted as git quotes them.
@@ -151,7 +162,7 @@ int differ_status(const DiffCommandLine& line) {
 
 void print_differences(const DiffCommandLine& line, const EventPool& pool,
                        const EventStream& old_stream, const EventStream& new_stream,
-                       const PairedRead& read, OutputBuffer& out, bool color) {
+                       const PairedRead& read, OutputBuffer& out, const LineStyle& style) {
     ComparedDocuments docs{old_stream, new_stream, pool, shown_name(line, line.old_name),
                            shown_name(line, line.new_name)};
     docs.head = read.head;
@@ -168,8 +179,29 @@ void print_differences(const DiffCommandLine& line, const EventPool& pool,
     if (line.jsonl) {
         write_jsonl(out, docs, blocks, hunks);
     } else {
-        write_unified(out, docs, blocks, hunks, color);
+        write_unified(out, docs, blocks, hunks, style);
     }
+}
+
+// The keyed diff, which finds whether the documents differ (beyond the
+// order it ignores) as it writes: from git its output waits for that, so
+// that git's header comes first, and only for a file that shows something.
+int compare_keyed(const DiffCommandLine& line, const EventPool& pool, const EventStream& old_stream,
+                  const EventStream& new_stream, OutputBuffer& out, const LineStyle& style) {
+    DiffCommandLine named = line;
+    named.old_name = shown_name(line, line.old_name);
+    named.new_name = shown_name(line, line.new_name);
+    std::string held;
+    StringSink sink(held);
+    bool differ;
+    {
+        OutputBuffer keyed_out(sink);
+        differ = print_keyed_differences(named, pool, old_stream, new_stream, keyed_out, style);
+    }
+    if (line.from_git && !line.brief && !line.jsonl && (differ || has_git_metadata(line.git)))
+        write_git_header(out, line.git, style.color);
+    out.append(held.data(), held.size());
+    return differ ? differ_status(line) : kExitSame;
 }
 
 // Why a side that could not be parsed is compared by its bytes, and how.
@@ -243,7 +275,8 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
                   line.from_git && !line.git.old_side.exists());
     Side new_side(line.new_file, line.new_name, line.new_encoding, kSideNew,
                   line.from_git && !line.git.new_side.exists());
-    bool color = colored(line, terminal);
+    LineStyle style = line_style(line, terminal);
+    bool color = style.color;
 
     switch (old_side.absent || new_side.absent ? InputIdentity::distinct
                                                : input_identity(line.old_file, line.new_file)) {
@@ -275,8 +308,10 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
 
     HeadOptions head;
     head.window = head_window(line);
-    // A side found malformed later still needs all of both read.
-    head.stop_at_difference = line.brief && !may_fall_back;
+    // A side found malformed later still needs all of both read, and pairs
+    // by key may lie anywhere in the documents: nothing is left out then.
+    head.stop_at_difference = line.brief && !keyed(line) && !may_fall_back;
+    head.keep_all = keyed(line);
     PairedRead read = read_compared(old_side.paired(), new_side.paired(), line.read, head,
                                     line.keys, pool, old_side.stream, new_side.stream);
     old_side.result = read.old_result;
@@ -295,11 +330,12 @@ int run_comparison(const DiffCommandLine& line, OutputBuffer& out, std::FILE* er
             write_git_header(out, line.git, color);
         return kExitSame;
     }
+    if (keyed(line)) return compare_keyed(line, pool, old_side.stream, new_side.stream, out, style);
     if (line.brief) {
         write_brief(line, out);
     } else {
         if (line.from_git && !line.jsonl) write_git_header(out, line.git, color);
-        print_differences(line, pool, old_side.stream, new_side.stream, read, out, color);
+        print_differences(line, pool, old_side.stream, new_side.stream, read, out, style);
     }
     return differ_status(line);
 }

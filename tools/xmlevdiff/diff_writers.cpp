@@ -4,17 +4,18 @@
 #include <dvexpxml_tools/event_record.h>
 #include <dvexpxml_tools/field_escape.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "changed_lines.h"
 #include "hunk_header.h"
+#include "jsonl_change_members.h"
 
 namespace {
 
 const char kBold[] = "\033[1m";
 const char kCyan[] = "\033[36m";
-const char kRed[] = "\033[31m";
-const char kGreen[] = "\033[32m";
 const char kReset[] = "\033[m";
 
 // Where a hunk begins in a stream: its first event, or the last one when the
@@ -27,15 +28,18 @@ StreamPosition position_at(const EventStream& stream, std::size_t index) {
 
 class UnifiedWriter {
 public:
-    UnifiedWriter(OutputBuffer& out, const ComparedDocuments& docs, bool color)
-        : m_out(out),
-          m_docs(docs),
-          m_color(color),
-          m_lines(make_event_format_writer(EventFormat::text, out)) {}
+    UnifiedWriter(OutputBuffer& out, const ComparedDocuments& docs, const LineStyle& style)
+        : m_out(out), m_docs(docs), m_color(style.color), m_lines(out, docs.pool, style) {}
 
     void header() {
         file_line("--- ", m_docs.old_name);
         file_line("+++ ", m_docs.new_name);
+    }
+
+    // The events a section leaves out; null: none.
+    void hide(const HiddenEvents* old_hidden, const HiddenEvents* new_hidden) {
+        m_old_hidden = old_hidden;
+        m_new_hidden = new_hidden;
     }
 
     void hunk(const std::vector<ChangeBlock>& blocks, const Hunk& hunk) {
@@ -50,7 +54,11 @@ public:
         m_out.append(" @@", 3);
         if (m_color) m_out.append(kReset);
         m_out.put(' ');
-        position(change_position(blocks[hunk.first_block]));
+        // A hunk of a keyed section may hold no block (a moved element shown
+        // whole): its position is then where it begins.
+        position(hunk.first_block < hunk.end_block
+                     ? change_position(blocks[hunk.first_block])
+                     : position_at(m_docs.old_stream, hunk.old_begin));
         m_out.put(' ');
         std::string path = shortened_path(hunk.path);
         m_out.append(path.data(), path.size());
@@ -59,12 +67,11 @@ public:
         std::size_t i = hunk.old_begin;
         for (std::size_t k = hunk.first_block; k < hunk.end_block; ++k) {
             const ChangeBlock& block = blocks[k];
-            for (; i < block.old_begin; ++i) line(' ', nullptr, m_docs.old_stream, i);
-            for (; i < block.old_end; ++i) line('-', kRed, m_docs.old_stream, i);
-            for (std::size_t j = block.new_begin; j < block.new_end; ++j)
-                line('+', kGreen, m_docs.new_stream, j);
+            for (; i < block.old_begin; ++i) m_lines.context(m_docs.old_stream.shown(i));
+            changed(block);
+            i = block.old_end;
         }
-        for (; i < hunk.old_end; ++i) line(' ', nullptr, m_docs.old_stream, i);
+        for (; i < hunk.old_end; ++i) m_lines.context(m_docs.old_stream.shown(i));
     }
 
 private:
@@ -89,21 +96,28 @@ private:
         m_out.append_number(at.column);
     }
 
-    void line(char marker, const char* color, const EventStream& stream, std::size_t i) {
-        bool colored = m_color && color != nullptr;
-        if (colored) m_out.append(color);
-        m_out.put(marker);
-        m_fields.read(m_docs.pool.bytes(stream.shown(i)));
-        write_event(*m_lines, m_fields, EventPosition());
-        if (colored) m_out.append(kReset);
-        m_out.put('\n');
+    // The removed and added events of a block, pairs shown with what changed inside.
+    void changed(const ChangeBlock& block) {
+        m_removed.clear();
+        m_added.clear();
+        for (std::size_t i = block.old_begin; i < block.old_end; ++i) {
+            if (m_old_hidden == nullptr || !m_old_hidden->contains(i))
+                m_removed.push_back(m_docs.old_stream.shown(i));
+        }
+        for (std::size_t j = block.new_begin; j < block.new_end; ++j) {
+            if (m_new_hidden == nullptr || !m_new_hidden->contains(j))
+                m_added.push_back(m_docs.new_stream.shown(j));
+        }
+        m_lines.block(m_removed, m_added);
     }
 
     OutputBuffer& m_out;
     const ComparedDocuments& m_docs;
     bool m_color;
-    std::unique_ptr<EventFormatWriter> m_lines;
-    RecordFields m_fields;
+    ChangedLines m_lines;
+    std::vector<EventId> m_removed, m_added;
+    const HiddenEvents* m_old_hidden = nullptr;
+    const HiddenEvents* m_new_hidden = nullptr;
 };
 
 class JsonlWriter {
@@ -122,7 +136,18 @@ public:
         events(m_docs.old_stream, block.old_begin, block.old_end);
         m_out.append(",\"added\":", 9);
         events(m_docs.new_stream, block.new_begin, block.new_end);
+        write_jsonl_pairs(m_out, m_docs, block);
+        if (m_moves != nullptr) {
+            m_moves->write(
+                m_out, m_docs, block,
+                [this](const EventStream& stream, std::size_t index) { place(stream, index); });
+        }
         m_out.append("}\n", 2);
+    }
+
+    // The moved elements of the keyed diff, for "moved"; null: none.
+    void moves(const std::vector<MovedElement>* moves) {
+        if (moves != nullptr) m_moves = std::make_unique<JsonlMoves>(*moves);
     }
 
 private:
@@ -156,21 +181,42 @@ private:
     const ComparedDocuments& m_docs;
     std::unique_ptr<EventFormatWriter> m_events;
     RecordFields m_fields;
+    std::unique_ptr<JsonlMoves> m_moves;
 };
 
 }  // namespace
 
 void write_unified(OutputBuffer& out, const ComparedDocuments& docs,
                    const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
-                   bool color) {
-    UnifiedWriter writer(out, docs, color);
+                   const LineStyle& style) {
+    UnifiedWriter writer(out, docs, style);
     writer.header();
     for (const Hunk& hunk : hunks) writer.hunk(blocks, hunk);
 }
 
+void write_unified_sections(OutputBuffer& out, const ComparedDocuments& docs,
+                            const std::vector<DiffSection>& sections, const LineStyle& style) {
+    // Every hunk in FILE2's order, whichever section it belongs to.
+    std::vector<std::pair<const DiffSection*, const Hunk*>> order;
+    for (const DiffSection& section : sections) {
+        for (const Hunk& hunk : section.hunks) order.emplace_back(&section, &hunk);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a.second->new_begin < b.second->new_begin;
+    });
+    UnifiedWriter writer(out, docs, style);
+    writer.header();
+    for (const auto& [section, hunk] : order) {
+        writer.hide(&section->old_hidden, &section->new_hidden);
+        writer.hunk(section->blocks, *hunk);
+    }
+}
+
 void write_jsonl(OutputBuffer& out, const ComparedDocuments& docs,
-                 const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks) {
+                 const std::vector<ChangeBlock>& blocks, const std::vector<Hunk>& hunks,
+                 const std::vector<MovedElement>* moves) {
     JsonlWriter writer(out, docs);
+    writer.moves(moves);
     for (const Hunk& hunk : hunks) {
         for (std::size_t k = hunk.first_block; k < hunk.end_block; ++k)
             writer.hunk(blocks[k], hunk);

@@ -14,9 +14,12 @@ enum class OptionId {
     chunk_size,
     format,
     positions,
+    spans,
     fallback,
+    check_spans,
     help,
-    version
+    version,
+    list_encodings
 };
 
 const std::vector<OptionSpec> kOptions = {
@@ -25,9 +28,12 @@ const std::vector<OptionSpec> kOptions = {
     {'c', "chunk-size", OptionValue::required, int(OptionId::chunk_size)},
     {'\0', "format", OptionValue::required, int(OptionId::format)},
     {'\0', "positions", OptionValue::none, int(OptionId::positions)},
+    {'\0', "spans", OptionValue::none, int(OptionId::spans)},
+    {'\0', "check-spans", OptionValue::none, int(OptionId::check_spans)},
     {'\0', "fallback", OptionValue::required, int(OptionId::fallback)},
     {'h', "help", OptionValue::none, int(OptionId::help)},
     {'\0', "version", OptionValue::none, int(OptionId::version)},
+    {'\0', "list-encodings", OptionValue::none, int(OptionId::list_encodings)},
 };
 
 // A whole decimal number from 1 to INT_MAX (the largest piece parse() takes);
@@ -80,12 +86,22 @@ std::string apply(CommandLine& line, OptionId id, const char* value) {
                 return "invalid argument '" + std::string(value) + "' for --fallback (text, none)";
             }
             break;
+        case OptionId::spans:
+            line.writer.spans = true;
+            break;
+        case OptionId::check_spans:
+            line.check_spans = true;
+            break;
         case OptionId::help:
             line.action = CommandLine::Action::help;
             break;
         case OptionId::version:
             if (line.action != CommandLine::Action::help)
                 line.action = CommandLine::Action::version;
+            break;
+        case OptionId::list_encodings:
+            if (line.action == CommandLine::Action::run)
+                line.action = CommandLine::Action::list_encodings;
             break;
     }
     return std::string();
@@ -113,23 +129,31 @@ const char* help_text() {
            "\n"
            "Options:\n"
            "  -w, --keep-whitespace  keep whitespace-only text and do not trim text\n"
-           "  -e, --encoding=NAME    decode the input as NAME, whatever it declares;\n"
-           "                         besides UTF-8, UTF-16 and ISO-8859-1, iconv's\n"
-           "                         single-byte encodings (windows-125x, ISO-8859-x,\n"
-           "                         KOI8-R, ...) and Shift_JIS, EUC-JP, EUC-KR, CP949,\n"
-           "                         GBK and Big5 are read; ISO-2022-*, UTF-7, UTF-32 and\n"
-           "                         GB18030 are unknown\n"
+           "  -e, --encoding=NAME    decode the input as NAME, whatever it declares:\n"
+           "                         UTF-8, UTF-16, ISO-8859-1, US-ASCII, UTF-32, every\n"
+           "                         label of the WHATWG Encoding Standard (Shift_JIS,\n"
+           "                         EUC-JP, ISO-2022-JP, EUC-KR, GBK, gb18030, Big5,\n"
+           "                         windows-125x, ...; see --list-encodings) and what\n"
+           "                         iconv reads (IBM850, EBCDIC pages, ...)\n"
            "  -c, --chunk-size=N     feed the parser pieces of N bytes (default 65536)\n"
            "      --format=FORMAT    write events as 'text' (default) or 'jsonl'\n"
            "      --positions        start each event with the LINE:COLUMN where it began\n"
+           "      --spans            and with BEGIN-END, the byte offsets in the input of\n"
+           "                         the first byte the event stands for and of the byte\n"
+           "                         after its last (jsonl: \"begin\" and \"end\")\n"
+           "      --check-spans      print no events: check that each FILE is rebuilt byte\n"
+           "                         for byte from its events' spans and the whitespace\n"
+           "                         between them, and report the first byte that differs\n"
            "      --fallback=text    print a file that is not well-formed as it is, with\n"
            "                         a notice, instead of its events up to the error\n"
            "                         (for git's textconv); the exit status stays 0\n"
            "  -h, --help             print this help and exit\n"
            "      --version          print the version line and exit\n"
+           "      --list-encodings   print every encoding name read, what it is read as\n"
+           "                         and by what, and exit\n"
            "\n"
            "Exit status:\n"
            "  0  every document is well-formed\n"
-           "  1  at least one document is malformed (and not printed as text)\n"
+           "  1  a document is malformed or (--check-spans) not rebuilt from its spans\n"
            "  2  bad usage, or a file could not be read\n";
 }

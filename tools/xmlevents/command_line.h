@@ -14,10 +14,11 @@
 struct CommandLine {
     // The one thing a run does.
     enum class Action {
-        run,         // print the events of the files
-        help,        // print the help text
-        version,     // print the version line
-        usage_error  // report `error` and exit 2
+        run,             // print the events of the files
+        help,            // print the help text
+        version,         // print the version line
+        list_encodings,  // print the encoding names read
+        usage_error      // report `error` and exit 2
     };
 
     // Piece size fed to the parser when none is given.
@@ -28,14 +29,16 @@ struct CommandLine {
     bool keep_whitespace = false;                // -w
     std::optional<std::string> encoding;         // -e NAME; none: detect
     std::size_t chunk_size = kDefaultChunkSize;  // -c N
-    EventWriterOptions writer;                   // --format, --positions
+    EventWriterOptions writer;                   // --format, --positions, --spans
+    bool check_spans = false;                    // --check-spans: check, print no events
     bool fallback_text = false;                  // --fallback=text: a malformed file as it is
     std::vector<std::string> files;              // in order; empty: standard input
 };
 
 // Reads argv[1..argc-1]. Options may follow files; "--" ends the options;
 // "-" is standard input. A usage error stops at the first wrong argument;
-// otherwise --help wins over --version, and both over running.
+// otherwise --help wins over --version, both over --list-encodings, and all
+// three over running.
 CommandLine parse_command_line(int argc, const char* const* argv);
 
 // The --help text: usage, options, exit status.

@@ -5,7 +5,8 @@ EventWriter::EventWriter(OutputBuffer& out, const EventWriterOptions& options, c
                          int keep_white)
     : XMLParser(encoding, keep_white, 0),
       m_out(out),
-      m_positions(options.positions),
+      m_positions(options.positions || options.spans),
+      m_spans(options.spans),
       m_format(make_event_format_writer(options.format, out)) {
     if (m_positions) track_positions();
 }
@@ -16,6 +17,9 @@ EventPosition EventWriter::position() const {
         at.shown = true;
         at.line = event_line();
         at.column = event_column();
+        at.span_shown = m_spans;
+        at.begin = event_begin();
+        at.end = event_end();
     }
     return at;
 }

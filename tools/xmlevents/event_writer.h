@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // EventWriter: an XMLParser owner that writes every event it receives as one
 // line into an OutputBuffer, in the format chosen (the lines are described in
-// event_format.h); with positions on, each line tells where its event began.
+// event_format.h); with positions on, each line tells where its event began,
+// and with spans on also which bytes of the input it stands for.
 #ifndef XMLEVENTS_EVENT_WRITER_H
 #define XMLEVENTS_EVENT_WRITER_H
 
@@ -37,6 +38,7 @@ private:
 
     OutputBuffer& m_out;
     bool m_positions;
+    bool m_spans;
     std::unique_ptr<EventFormatWriter> m_format;
 };
 

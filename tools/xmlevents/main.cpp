@@ -13,7 +13,9 @@
 #include <string>
 
 #include "command_line.h"
+#include "encoding_list.h"
 #include "event_writer.h"
+#include "span_check.h"
 #include "whole_document.h"
 
 namespace {
@@ -109,16 +111,52 @@ int print_document_or_bytes(const Run& run, const std::string& name, int fd) {
     return kExitWellFormed;
 }
 
-// Opens and parses one FILE ("-": standard input); returns its exit status.
+// Checks the spans of one document from `fd` (--check-spans) and writes one
+// line saying what it found; returns its exit status.
+int check_document(const Run& run, const std::string& name, int fd) {
+    const char* encoding = run.line.encoding ? run.line.encoding->c_str() : nullptr;
+    const SpanCheckResult result =
+        check_spans(fd, encoding, run.line.keep_whitespace ? 1 : 0, run.line.chunk_size);
+    if (result.status == SpanCheckResult::Status::read_error) {
+        report_unreadable(run.out, name, result.error_number);
+        return kExitTrouble;
+    }
+    if (result.malformed) {
+        run.out.flush();
+        std::fprintf(stderr, "%s:%d:%d: %s\n", name.c_str(), result.error_line, result.error_column,
+                     result.error_message.c_str());
+    }
+    run.out.append(name.data(), name.size());
+    if (result.status == SpanCheckResult::Status::differs) {
+        run.out.append(": the document rebuilt from its spans differs at byte ");
+        run.out.append_number(result.differs_at);
+    } else {
+        run.out.append(result.malformed ? ": malformed; the spans rebuild its first "
+                                        : ": the spans rebuild all ");
+        run.out.append_number(result.malformed ? result.covered
+                                               : static_cast<long long>(result.bytes));
+        run.out.append(result.malformed ? " bytes, up to its last event" : " bytes");
+    }
+    run.out.put('\n');
+    return result.status == SpanCheckResult::Status::same && !result.malformed ? kExitWellFormed
+                                                                               : kExitMalformed;
+}
+
+// Opens and parses one FILE ("-": standard input), printing its events or
+// checking its spans; returns its exit status.
 int print_file(const Run& run, const std::string& name) {
-    auto print = run.line.fallback_text ? print_document_or_bytes : print_document;
-    if (name == kStandardInput) return print(run, name, STDIN_FILENO);
+    auto handle = [&run, &name](int fd) {
+        if (run.line.check_spans) return check_document(run, name, fd);
+        return run.line.fallback_text ? print_document_or_bytes(run, name, fd)
+                                      : print_document(run, name, fd);
+    };
+    if (name == kStandardInput) return handle(STDIN_FILENO);
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         report_unreadable(run.out, name, errno);
         return kExitTrouble;
     }
-    int status = print(run, name, fd);
+    int status = handle(fd);
     ::close(fd);
     return status;
 }
@@ -131,7 +169,8 @@ int print_files(const CommandLine& line) {
 
     std::vector<std::string> files = line.files;
     if (files.empty()) files.push_back(kStandardInput);
-    bool with_headers = files.size() > 1;
+    // --check-spans names the file on each line it writes.
+    bool with_headers = files.size() > 1 && !line.check_spans;
 
     int status = kExitWellFormed;
     for (const std::string& name : files) {
@@ -161,6 +200,9 @@ int main(int argc, char** argv) {
             return stdout_status();
         case CommandLine::Action::version:
             print_version();
+            return stdout_status();
+        case CommandLine::Action::list_encodings:
+            print_encoding_list(stdout);
             return stdout_status();
         case CommandLine::Action::usage_error:
             std::fprintf(stderr, "xmlevents: %s\nTry 'xmlevents --help' for more information.\n",

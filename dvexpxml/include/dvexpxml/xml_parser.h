@@ -8,7 +8,8 @@
 //      without it expat only checks the document and no handler is called.
 //   3. Optionally set_user_data(p): every handler receives p first (null by
 //      default). It may be changed between parse() calls. Optionally
-//      track_positions(), for event_line() and event_column().
+//      track_positions(), for event_line(), event_column(), event_begin()
+//      and event_end().
 //   4. parse(piece, length, 0) for every piece in order, then
 //      parse(last_piece, length, 1); the last piece may be empty. Stop at the
 //      first call that returns 0: the document is then abandoned.
@@ -25,8 +26,30 @@
 // with line ends normalised to LF and references left as written; unless
 // keep-whitespace is set, whitespace-only text is dropped and text is trimmed.
 // After track_positions(), event_line() and event_column() tell during a
-// handler where the construct being delivered began. A handler must never
+// handler where the construct being delivered began, and event_begin() and
+// event_end() which bytes of the input it stands for. A handler must never
 // call parse() on, or delete, the parser calling it.
+//
+// Byte spans. event_begin() and event_end() count the bytes as the owner fed
+// them to parse() (a UTF-16 or Shift_JIS document's own bytes, not UTF-8's),
+// from the document's first byte, a byte-order mark included: the first
+// byte the event stands for, and the byte after its last one. A start tag
+// spans "<" to ">", the start of an empty-element tag the whole tag, and its
+// end event is empty, at the tag's end; an end tag, a comment, a CDATA
+// section, a processing instruction, the XML declaration and the DOCTYPE
+// declaration (its internal subset included) span their first byte to their
+// last; character data spans the whole run it was collected from, references
+// as written and the whitespace a trim took off included, from the end of
+// the event before it to the construct after it. The spans follow one
+// another in document order without overlapping. The bytes in no span are:
+// a byte-order mark, whitespace that delivers no event (whitespace-only text
+// without keep-whitespace), and whitespace after the root element that no
+// event follows. With keep-whitespace, the spans and those runs laid end to
+// end give back the document byte for byte.
+//
+// Columns count characters from 0; on the first line of a document that
+// begins with a byte-order mark they count from the character after it, so a
+// document and its copy with a mark give the same positions and errors.
 //
 // Running out of memory while a buffer grows ends the process with status 1.
 #ifndef DVEXPXML_XML_PARSER_H
@@ -91,7 +114,8 @@ public:
     const char* error_string(int code);
     // Line of the current or failing event, counted from 1.
     int get_current_line_number();
-    // Column of the current or failing event, counted from 0.
+    // Column of the current or failing event, counted from 0 (after a
+    // byte-order mark on the first line).
     int get_current_column_number();
 
     // Sets the value handed first to every handler called afterwards.
@@ -111,8 +135,9 @@ public:
     // Does nothing; kept for derived classes that mark scopes.
     void close_scope();
 
-    // Makes event_line() and event_column() report positions; call before the
-    // first parse(). Off by default: noting where every text began costs time.
+    // Makes event_line(), event_column(), event_begin() and event_end() report
+    // positions; call before the first parse(). Off by default: noting where
+    // every text began costs time.
     void track_positions();
     // Line (from 1) where the construct being delivered began; valid during a
     // handler; 0 without track_positions().
@@ -120,6 +145,14 @@ public:
     // Column (from 0) where the construct being delivered began; valid during a
     // handler; 0 without track_positions().
     int event_column() const;
+    // Offset in the input of the first byte the event being delivered stands
+    // for (see "Byte spans" above); valid during a handler; 0 without
+    // track_positions().
+    long long event_begin() const;
+    // Offset in the input of the byte after the last one the event being
+    // delivered stands for; equal to event_begin() for the end of an
+    // empty-element tag; valid during a handler; 0 without track_positions().
+    long long event_end() const;
 
     // Engine-style character-data callback; never registered, does nothing.
     static void handle_character_data_s(void* self, const char* text, int length);

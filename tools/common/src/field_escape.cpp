@@ -158,6 +158,10 @@ void write_quoted_text(OutputBuffer& out, const char* text) {
     out.put('"');
 }
 
+void write_escaped_text(OutputBuffer& out, const char* text) {
+    write_escaped(out, text, EventFormat::text);
+}
+
 void write_quoted_json(OutputBuffer& out, const char* text) {
     out.put('"');
     write_escaped(out, text, EventFormat::jsonl);

@@ -40,6 +40,12 @@ void JsonlEventFormat::begin(const EventPosition& at, const char* event) {
         m_out.append_number(at.line);
         m_out.append(",\"column\":", 10);
         m_out.append_number(at.column);
+        if (at.span_shown) {
+            m_out.append(",\"begin\":", 9);
+            m_out.append_number(at.begin);
+            m_out.append(",\"end\":", 7);
+            m_out.append_number(at.end);
+        }
     }
 }
 

@@ -48,11 +48,11 @@ void OutputBuffer::append_slow(const char* data, std::size_t length) {
     }
 }
 
-void OutputBuffer::append_number(long value) {
+void OutputBuffer::append_number(long long value) {
     char digits[24];
     char* start = digits + sizeof digits;
-    unsigned long magnitude =
-        value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
     do {
         *--start = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;

@@ -103,6 +103,11 @@ PairedRead read_compared(const PairedSide& old_side, const PairedSide& new_side,
     std::atomic<bool> stop{false};
     HeadSink old_sink(match, 0, pool, old_stream, stop, head.stop_at_difference);
     HeadSink new_sink(match, 1, pool, new_stream, stop, head.stop_at_difference);
+    if (head.keep_all) {
+        // Nothing is matched as it is read: both are stored whole, still at once.
+        old_sink.store_all();
+        new_sink.store_all();
+    }
 
     // The new document on a thread of its own; a failure there ends the
     // matching, so that this side never waits for it, and is raised here.

@@ -24,6 +24,12 @@ void TextEventFormat::begin(const EventPosition& at, const char* event) {
         m_out.put(':');
         m_out.append_number(at.column);
         m_out.put(' ');
+        if (at.span_shown) {
+            m_out.append_number(at.begin);
+            m_out.put('-');
+            m_out.append_number(at.end);
+            m_out.put(' ');
+        }
     }
     m_out.append(event);
 }

@@ -17,7 +17,8 @@
 // In text lines names and targets are written as delivered and quoted fields
 // are escaped (\\ \" \n \r \t, other bytes below 0x20 and 0x7F as \xHH).
 // With a position shown, a text line starts with "LINE:COLUMN " and a JSON
-// object carries "line" and "column" right after "event".
+// object carries "line" and "column" right after "event"; with the span
+// too, "LINE:COLUMN BEGIN-END " and "begin" and "end" after "column".
 #ifndef DVEXPXML_TOOLS_EVENT_FORMAT_H
 #define DVEXPXML_TOOLS_EVENT_FORMAT_H
 
@@ -26,11 +27,15 @@
 
 #include <memory>
 
-// Where an event began, and whether to show it.
+// Where an event began, and whether to show it; with its byte span, which
+// bytes of the input it stands for (XMLParser::event_begin(), event_end()).
 struct EventPosition {
-    bool shown = false;  // write the position at all
-    long line = 0;       // from 1
-    long column = 0;     // from 0
+    bool shown = false;       // write the position at all
+    long line = 0;            // from 1
+    long column = 0;          // from 0
+    bool span_shown = false;  // write the byte span too (only with the position)
+    long long begin = 0;      // offset of the event's first byte
+    long long end = 0;        // offset of the byte after its last
 };
 
 // The names of the events whose one field is a text, as the lines spell them.

@@ -14,6 +14,7 @@ enum class EventFormat {
 struct EventWriterOptions {
     EventFormat format = EventFormat::text;  // line format
     bool positions = false;                  // prefix every event with its line and column
+    bool spans = false;                      // and with its byte span (implies positions)
 };
 
 #endif  // DVEXPXML_TOOLS_EVENT_OPTIONS_H

@@ -9,6 +9,10 @@
 // (\\ \" \n \r \t, other bytes below 0x20 and 0x7F as \xHH).
 void write_quoted_text(OutputBuffer& out, const char* text);
 
+// Writes `text` with the text lines' escapes, without the quotes: a piece of
+// a quoted field.
+void write_escaped_text(OutputBuffer& out, const char* text);
+
 // Writes `text` as a JSON string. Bytes that are not well-formed UTF-8 are
 // written as U+FFFD each, so the result is always valid JSON.
 void write_quoted_json(OutputBuffer& out, const char* text);

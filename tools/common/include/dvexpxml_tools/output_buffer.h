@@ -76,7 +76,7 @@ public:
         *m_next++ = c;
     }
     // Appends a decimal number.
-    void append_number(long value);
+    void append_number(long long value);
 
     // Hands everything buffered to the sink.
     void flush();

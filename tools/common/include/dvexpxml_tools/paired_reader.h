@@ -30,6 +30,7 @@ struct PairedSide {
 struct HeadOptions {
     std::size_t window = 0;           // equal events kept before the first difference
     bool stop_at_difference = false;  // stop reading both where they first differ
+    bool keep_all = false;            // store every event, no head left out (keyed matching)
 };
 
 // What reading the pair found.

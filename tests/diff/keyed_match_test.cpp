@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// diff_keyed on documents read as xmlevdiff reads them: elements paired by
+// key across reorders, moves found once, sets, and the exact script.
+#include <dvexpxml_test/scratch_dir.h>
+#include <dvexpxml_tools/change_blocks.h>
+#include <dvexpxml_tools/keyed_match.h>
+#include <dvexpxml_tools/stream_reader.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using dvexpxml_test::ScratchDir;
+
+struct Compared {
+    EventPool pool;
+    EventStream old_stream, new_stream;
+    KeyedDiff diff;
+};
+
+void compare(Compared& c, const std::string& old_text, const std::string& new_text,
+             const MatchRules& rules) {
+    ScratchDir dir("keyed-match");
+    dir.write_file("a.xml", old_text);
+    dir.write_file("b.xml", new_text);
+    ReadOptions options;
+    ASSERT_EQ(read_event_stream(dir.at("a.xml"), options, c.pool, kSideOld, c.old_stream).status,
+              ReadResult::Status::ok);
+    ASSERT_EQ(read_event_stream(dir.at("b.xml"), options, c.pool, kSideNew, c.new_stream).status,
+              ReadResult::Status::ok);
+    c.diff = diff_keyed(c.old_stream, c.new_stream, c.pool, rules, false);
+}
+
+// The events the script keeps of each side are the same, in order.
+void expect_exact(const Compared& c) {
+    std::vector<EventId> kept_old, kept_new;
+    for (std::size_t i = 0; i < c.old_stream.size(); ++i) {
+        if (!c.diff.flags.old_changed[i]) kept_old.push_back(c.old_stream.compared()[i]);
+    }
+    for (std::size_t j = 0; j < c.new_stream.size(); ++j) {
+        if (!c.diff.flags.new_changed[j]) kept_new.push_back(c.new_stream.compared()[j]);
+    }
+    EXPECT_EQ(kept_old, kept_new);
+}
+
+std::size_t changed(const std::vector<bool>& flags) {
+    std::size_t count = 0;
+    for (bool flag : flags) count += flag ? 1 : 0;
+    return count;
+}
+
+const MatchRules kBooks{{PathKey{"book", "id"}}, {}};
+
+TEST(DiffKeyedMatch, AMovedKeyedElementIsOneMoveDiffedInside) {
+    Compared c;
+    compare(c, "<c><book id='1'/><book id='2'><t>Two</t></book><book id='3'/></c>",
+            "<c><book id='1'/><book id='3'/><book id='2'><t>Zwei</t></book></c>", kBooks);
+    ASSERT_EQ(c.diff.moves.size(), 1u);
+    const MovedElement& move = c.diff.moves[0];
+    EXPECT_EQ(move.old_begin, 3u);  // start c, start book 1, end book 1, then book 2
+    EXPECT_EQ(move.old_end - move.old_begin, 5u);
+    EXPECT_EQ(move.new_begin, 5u);
+    EXPECT_TRUE(move.inside_changed);
+    EXPECT_FALSE(move.in_set);
+    EXPECT_EQ(move.parent, kNoMove);
+    EXPECT_EQ(c.diff.outermost, std::vector<std::size_t>{0});
+    expect_exact(c);
+    // Exact: the move wholly removed and added; inside: only the text.
+    EXPECT_EQ(changed(c.diff.flags.old_changed), 5u);
+    EXPECT_EQ(changed(c.diff.inside.old_changed), 1u);
+    ChangeFlags inside = move_flags(c.diff, 0);
+    EXPECT_EQ(inside.old_changed, (std::vector<bool>{false, false, true, false, false}));
+}
+
+TEST(DiffKeyedMatch, KeyedElementsInOrderAnchorTheDiff) {
+    Compared c;
+    // Without keys the two books' insides could be matched across each other.
+    compare(c, "<c><book id='1'><t>A</t></book><book id='2'><t>B</t></book></c>",
+            "<c><book id='1'><t>B</t></book><book id='2'><t>A</t></book></c>", kBooks);
+    EXPECT_TRUE(c.diff.moves.empty());
+    expect_exact(c);
+    EXPECT_EQ(changed(c.diff.flags.old_changed), 2u);  // the two texts, in place
+}
+
+TEST(DiffKeyedMatch, AReorderedSetHasOnlyMovesInASet) {
+    Compared c;
+    compare(c, "<s><i>1</i><i>2</i><i>3</i></s>", "<s><i>3</i><i>1</i><i>2</i></s>",
+            MatchRules{{}, {"s"}});
+    ASSERT_EQ(c.diff.moves.size(), 1u);
+    EXPECT_TRUE(c.diff.moves[0].in_set);
+    EXPECT_FALSE(c.diff.moves[0].inside_changed);
+    expect_exact(c);
+    EXPECT_EQ(changed(c.diff.inside.old_changed) + changed(c.diff.inside.new_changed), 0u);
+}
+
+TEST(DiffKeyedMatch, MovesInsideMovesNameTheirParent) {
+    Compared c;
+    MatchRules rules{{PathKey{"g", "id"}, PathKey{"i", "id"}}, {}};
+    compare(c, "<r><g id='a'><i id='1'/><i id='2'/></g><g id='b'/></r>",
+            "<r><g id='b'/><g id='a'><i id='2'/><i id='1'/></g></r>", rules);
+    ASSERT_EQ(c.diff.moves.size(), 2u);
+    EXPECT_EQ(c.diff.moves[1].parent, 0u);
+    EXPECT_EQ(c.diff.inner[0], std::vector<std::size_t>{1});
+    expect_exact(c);
+}
+
+TEST(DiffKeyedMatch, DifferentKeysDoNotPair) {
+    Compared c;
+    compare(c, "<c><book id='1'/><book id='2'/></c>", "<c><book id='2'/><book id='3'/></c>",
+            kBooks);
+    EXPECT_TRUE(c.diff.moves.empty());
+    expect_exact(c);
+    EXPECT_EQ(changed(c.diff.flags.old_changed), 2u);  // book 1 removed
+    EXPECT_EQ(changed(c.diff.flags.new_changed), 2u);  // book 3 added
+}
+
+}  // namespace

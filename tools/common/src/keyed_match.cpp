@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: MIT
+#include <dvexpxml_tools/event_hash.h>
+#include <dvexpxml_tools/event_record.h>
+#include <dvexpxml_tools/keyed_match.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+using Index = std::size_t;
+
+// Events [begin, end) of one document.
+struct Range {
+    Index begin, end;
+};
+
+// What can be paired in a range: an element (start tag to end tag) or, in a
+// set, any single event, with what pairs it.
+struct Unit {
+    Index begin, end;
+    std::uint64_t identity;
+};
+
+// A pair of units, by their indexes in the two lists.
+struct UnitPair {
+    std::size_t old_unit, new_unit;
+};
+
+// The largest pair (in events) compared outright.
+const Index kComparedOutright = 4096;
+
+// Seeds that keep the three kinds of identity apart.
+const std::uint64_t kPathSeed = 0x6a09e667f3bcc908ULL;
+const std::uint64_t kNoKey = 0xbb67ae8584caa73bULL;
+const std::uint64_t kContentSeed = 0x3c6ef372fe94f82bULL;
+
+std::uint64_t combine(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t x = a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+std::uint64_t hash_text(const char* text) { return hash_event_bytes(text, std::strlen(text)); }
+
+// What the rules say about a start tag.
+struct TagInfo {
+    std::uint64_t name_hash;
+    std::uint64_t key_hash;  // kNoKey when the tag has no key
+    bool unordered;          // its children form a set
+    bool keyed() const { return key_hash != kNoKey; }
+};
+
+// The TagInfo of each start tag met, looked up once per distinct tag.
+class TagBook {
+public:
+    TagBook(const EventPool& pool, const MatchRules& rules) : m_pool(pool), m_rules(rules) {}
+
+    const TagInfo& info(EventId start) {
+        auto found = m_cache.find(start);
+        if (found != m_cache.end()) return found->second;
+        m_fields.read(m_pool.bytes(start));
+        TagInfo info{hash_text(m_fields[0]), kNoKey, false};
+        for (const std::string& name : m_rules.unordered) {
+            if (name == m_fields[0]) info.unordered = true;
+        }
+        for (const PathKey& key : m_rules.keys) {
+            if (info.keyed() || key.element != m_fields[0]) continue;
+            for (std::size_t i = 1; i + 1 < m_fields.count(); i += 2) {
+                if (key.attribute == m_fields[i])
+                    info.key_hash = combine(hash_text(m_fields[i]), hash_text(m_fields[i + 1]));
+            }
+        }
+        return m_cache.emplace(start, info).first->second;
+    }
+
+private:
+    const EventPool& m_pool;
+    const MatchRules& m_rules;
+    std::unordered_map<EventId, TagInfo> m_cache;
+    RecordFields m_fields;
+};
+
+// Where each start tag's element ends (one past its end tag), for a whole
+// stream in one pass, so that no range is walked again to find an end. An
+// element the stream leaves open (none: a stream is a whole document) ends
+// with the stream.
+std::vector<Index> element_ends(const EventId* ids, Index size) {
+    std::vector<Index> ends(size, size);
+    std::vector<Index> open;
+    for (Index i = 0; i < size; ++i) {
+        EventKind kind = kind_of(ids[i]);
+        if (kind == EventKind::start) {
+            open.push_back(i);
+        } else if (kind == EventKind::end && !open.empty()) {
+            ends[open.back()] = i + 1;
+            open.pop_back();
+        }
+    }
+    return ends;
+}
+
+// Indexes of the pairs that form the longest run in the order of both lists
+// (pairs sorted by old unit), as flags.
+std::vector<bool> longest_in_order(const std::vector<UnitPair>& pairs) {
+    std::vector<std::size_t> tails;  // pair index ending the best run of each length
+    std::vector<std::size_t> before(pairs.size(), kNoMove);
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        auto slot = std::lower_bound(tails.begin(), tails.end(), pairs[p].new_unit,
+                                     [&pairs](std::size_t tail, std::size_t new_unit) {
+                                         return pairs[tail].new_unit < new_unit;
+                                     });
+        if (slot != tails.begin()) before[p] = *(slot - 1);
+        if (slot == tails.end()) {
+            tails.push_back(p);
+        } else {
+            *slot = p;
+        }
+    }
+    std::vector<bool> kept(pairs.size(), false);
+    for (std::size_t p = tails.empty() ? kNoMove : tails.back(); p != kNoMove; p = before[p])
+        kept[p] = true;
+    return kept;
+}
+
+class KeyedComparison {
+public:
+    KeyedComparison(const EventStream& old_stream, const EventStream& new_stream,
+                    const EventPool& pool, const MatchRules& rules, bool minimal, KeyedDiff& out)
+        : m_old(old_stream.compared()),
+          m_new(new_stream.compared()),
+          m_old_ends(element_ends(m_old, old_stream.size())),
+          m_new_ends(element_ends(m_new, new_stream.size())),
+          m_pool(pool),
+          m_book(pool, rules),
+          m_minimal(minimal),
+          m_out(out) {
+        m_out.inside.old_changed.assign(old_stream.size(), false);
+        m_out.inside.new_changed.assign(new_stream.size(), false);
+        m_pending.push_back(
+            Work{Range{0, old_stream.size()}, Range{0, new_stream.size()}, false, kNoMove});
+    }
+
+    void run() {
+        while (!m_pending.empty()) {
+            Work work = m_pending.back();
+            m_pending.pop_back();
+            compare(work);
+        }
+    }
+
+private:
+    // Two ranges to compare, whether their units form a set, and the moved
+    // element they lie in.
+    struct Work {
+        Range old_range, new_range;
+        bool as_set;
+        std::size_t move;
+    };
+
+    void compare(const Work& work) {
+        std::vector<Unit> old_units = units(m_old, m_old_ends, work.old_range, work.as_set);
+        std::vector<Unit> new_units = units(m_new, m_new_ends, work.new_range, work.as_set);
+        std::vector<UnitPair> pairs = pair_units(old_units, new_units);
+        std::vector<bool> in_place = longest_in_order(pairs);
+
+        std::vector<Range> old_moved, new_moved;
+        std::vector<UnitPair> anchors;
+        for (std::size_t p = 0; p < pairs.size(); ++p) {
+            const Unit& a = old_units[pairs[p].old_unit];
+            const Unit& b = new_units[pairs[p].new_unit];
+            std::size_t move = work.move;
+            if (in_place[p]) {
+                anchors.push_back(pairs[p]);
+            } else {
+                move = m_out.moves.size();
+                m_out.moves.push_back(
+                    MovedElement{a.begin, a.end, b.begin, b.end, work.move, work.as_set, false});
+                old_moved.push_back(Range{a.begin, a.end});
+                new_moved.push_back(Range{b.begin, b.end});
+            }
+            compare_pair(a, b, move, !in_place[p]);
+        }
+        std::sort(new_moved.begin(), new_moved.end(),
+                  [](const Range& x, const Range& y) { return x.begin < y.begin; });
+
+        Index old_at = work.old_range.begin, new_at = work.new_range.begin;
+        for (const UnitPair& anchor : anchors) {
+            const Unit& a = old_units[anchor.old_unit];
+            const Unit& b = new_units[anchor.new_unit];
+            diff_between(Range{old_at, a.begin}, Range{new_at, b.begin}, old_moved, new_moved);
+            old_at = a.end;
+            new_at = b.end;
+        }
+        diff_between(Range{old_at, work.old_range.end}, Range{new_at, work.new_range.end},
+                     old_moved, new_moved);
+    }
+
+    // The units of a range: in a set every child; otherwise the outermost
+    // keyed elements and elements whose children form a set, each known by
+    // the names above it, its name and its key.
+    std::vector<Unit> units(const EventId* ids, const std::vector<Index>& ends, Range range,
+                            bool as_set) {
+        std::vector<Unit> found;
+        std::vector<std::uint64_t> path{kPathSeed};
+        for (Index i = range.begin; i < range.end; ++i) {
+            EventKind kind = kind_of(ids[i]);
+            if (kind == EventKind::end) {
+                if (path.size() > 1) path.pop_back();
+                continue;
+            }
+            if (kind != EventKind::start) {
+                if (as_set) found.push_back(Unit{i, i + 1, combine(kContentSeed, ids[i])});
+                continue;
+            }
+            const TagInfo& tag = m_book.info(ids[i]);
+            if (!as_set && !tag.keyed() && !tag.unordered) {
+                path.push_back(combine(path.back(), tag.name_hash));
+                continue;
+            }
+            Index end = std::min(ends[i], range.end);
+            std::uint64_t identity = combine(combine(path.back(), tag.name_hash), tag.key_hash);
+            if (as_set && !tag.keyed()) identity = content_identity(ids, i, end);
+            found.push_back(Unit{i, end, identity});
+            i = end - 1;
+        }
+        return found;
+    }
+
+    static std::uint64_t content_identity(const EventId* ids, Index begin, Index end) {
+        std::uint64_t h = kContentSeed;
+        for (Index i = begin; i < end; ++i) h = combine(h, ids[i]);
+        return h;
+    }
+
+    // Units of equal identity paired in order (the kth of one identity with
+    // the kth), the pairs sorted by old unit.
+    static std::vector<UnitPair> pair_units(const std::vector<Unit>& old_units,
+                                            const std::vector<Unit>& new_units) {
+        std::vector<UnitPair> pairs;
+        if (old_units.empty() || new_units.empty()) return pairs;
+        std::vector<std::size_t> old_order = by_identity(old_units);
+        std::vector<std::size_t> new_order = by_identity(new_units);
+        for (std::size_t a = 0, b = 0; a < old_order.size() && b < new_order.size();) {
+            std::uint64_t x = old_units[old_order[a]].identity;
+            std::uint64_t y = new_units[new_order[b]].identity;
+            if (x < y) {
+                ++a;
+            } else if (y < x) {
+                ++b;
+            } else {
+                pairs.push_back(UnitPair{old_order[a++], new_order[b++]});
+            }
+        }
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const UnitPair& x, const UnitPair& y) { return x.old_unit < y.old_unit; });
+        return pairs;
+    }
+
+    // The indexes of `units` sorted by identity, equal ones in document order.
+    static std::vector<std::size_t> by_identity(const std::vector<Unit>& units) {
+        std::vector<std::size_t> order(units.size());
+        for (std::size_t u = 0; u < order.size(); ++u) order[u] = u;
+        std::sort(order.begin(), order.end(), [&units](std::size_t x, std::size_t y) {
+            return units[x].identity != units[y].identity ? units[x].identity < units[y].identity
+                                                          : x < y;
+        });
+        return order;
+    }
+
+    // Whether a pair is the same inside, compared outright only for a small
+    // one: a large one is compared by its own units, so that elements nested
+    // in each other are not compared once per level.
+    bool same_events(const Unit& a, const Unit& b) const {
+        return a.end - a.begin == b.end - b.begin && a.end - a.begin <= kComparedOutright &&
+               std::memcmp(m_old + a.begin, m_new + b.begin, (a.end - a.begin) * sizeof(EventId)) ==
+                   0;
+    }
+
+    // A pair: its start tags, then its inside as a range pair of its own.
+    void compare_pair(const Unit& a, const Unit& b, std::size_t move, bool is_move) {
+        if (same_events(a, b)) return;
+        if (is_move) m_out.moves[move].inside_changed = true;
+        if (kind_of(m_old[a.begin]) != EventKind::start || a.end - a.begin < 2 ||
+            b.end - b.begin < 2) {
+            mark(Range{a.begin, a.end}, Range{b.begin, b.end});
+            return;
+        }
+        if (m_old[a.begin] != m_new[b.begin])
+            mark(Range{a.begin, a.begin + 1}, Range{b.begin, b.begin + 1});
+        bool as_set = m_book.info(m_old[a.begin]).unordered;
+        m_pending.push_back(
+            Work{Range{a.begin + 1, a.end - 1}, Range{b.begin + 1, b.end - 1}, as_set, move});
+    }
+
+    void mark(Range a, Range b) {
+        for (Index i = a.begin; i < a.end; ++i) m_out.inside.old_changed[i] = true;
+        for (Index j = b.begin; j < b.end; ++j) m_out.inside.new_changed[j] = true;
+    }
+
+    // The events of `range` outside the moved ranges (sorted), and where each lies.
+    static void outside_moves(const EventId* ids, Range range, const std::vector<Range>& moved,
+                              std::vector<EventId>& kept, std::vector<Index>& where) {
+        kept.clear();
+        where.clear();
+        auto next = std::lower_bound(moved.begin(), moved.end(), range.begin,
+                                     [](const Range& r, Index at) { return r.end <= at; });
+        for (Index i = range.begin; i < range.end; ++i) {
+            if (next != moved.end() && i >= next->begin) {
+                i = next->end - 1;
+                ++next;
+                continue;
+            }
+            kept.push_back(ids[i]);
+            where.push_back(i);
+        }
+    }
+
+    // The plain event diff of what lies between two anchors, moved elements left out.
+    void diff_between(Range a, Range b, const std::vector<Range>& old_moved,
+                      const std::vector<Range>& new_moved) {
+        outside_moves(m_old, a, old_moved, m_kept_old, m_where_old);
+        outside_moves(m_new, b, new_moved, m_kept_new, m_where_new);
+        if (m_kept_old.size() == m_kept_new.size() &&
+            std::equal(m_kept_old.begin(), m_kept_old.end(), m_kept_new.begin()))
+            return;
+        const EventPool& pool = m_pool;
+        ChangeFlags flags = diff_events(
+            m_kept_old.data(), m_kept_old.size(), m_kept_new.data(), m_kept_new.size(),
+            [&pool](EventId id) { return pool.sides(id) == (kSideOld | kSideNew); }, m_minimal);
+        for (std::size_t k = 0; k < m_kept_old.size(); ++k) {
+            if (flags.old_changed[k]) m_out.inside.old_changed[m_where_old[k]] = true;
+        }
+        for (std::size_t k = 0; k < m_kept_new.size(); ++k) {
+            if (flags.new_changed[k]) m_out.inside.new_changed[m_where_new[k]] = true;
+        }
+    }
+
+    const EventId* m_old;
+    const EventId* m_new;
+    std::vector<Index> m_old_ends, m_new_ends;  // element_ends() of each stream
+    const EventPool& m_pool;
+    TagBook m_book;
+    bool m_minimal;
+    KeyedDiff& m_out;
+    std::vector<Work> m_pending;
+    std::vector<EventId> m_kept_old, m_kept_new;
+    std::vector<Index> m_where_old, m_where_new;
+};
+
+}  // namespace
+
+KeyedDiff diff_keyed(const EventStream& old_stream, const EventStream& new_stream,
+                     const EventPool& pool, const MatchRules& rules, bool minimal) {
+    KeyedDiff diff;
+    KeyedComparison(old_stream, new_stream, pool, rules, minimal, diff).run();
+    diff.flags = diff.inside;
+    diff.inner.resize(diff.moves.size());
+    for (std::size_t m = 0; m < diff.moves.size(); ++m) {
+        std::size_t parent = diff.moves[m].parent;
+        (parent == kNoMove ? diff.outermost : diff.inner[parent]).push_back(m);
+    }
+    for (const MovedElement& move : diff.moves) {
+        for (Index i = move.old_begin; i < move.old_end; ++i) diff.flags.old_changed[i] = true;
+        for (Index j = move.new_begin; j < move.new_end; ++j) diff.flags.new_changed[j] = true;
+    }
+    return diff;
+}
+
+ChangeFlags move_flags(const KeyedDiff& diff, std::size_t move) {
+    const MovedElement& m = diff.moves[move];
+    ChangeFlags flags;
+    flags.old_changed.assign(diff.inside.old_changed.begin() + static_cast<long>(m.old_begin),
+                             diff.inside.old_changed.begin() + static_cast<long>(m.old_end));
+    flags.new_changed.assign(diff.inside.new_changed.begin() + static_cast<long>(m.new_begin),
+                             diff.inside.new_changed.begin() + static_cast<long>(m.new_end));
+    for (std::size_t index : diff.inner[move]) {
+        const MovedElement& inner = diff.moves[index];
+        for (Index i = inner.old_begin; i < inner.old_end; ++i)
+            flags.old_changed[i - m.old_begin] = true;
+        for (Index j = inner.new_begin; j < inner.new_end; ++j)
+            flags.new_changed[j - m.new_begin] = true;
+    }
+    return flags;
+}

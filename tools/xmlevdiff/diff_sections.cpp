@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+#include "diff_sections.h"
+
+#include <algorithm>
+
+namespace {
+
+using RangeList = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// The first range that ends after `i`.
+RangeList::const_iterator first_ending_after(const RangeList& ranges, std::size_t i) {
+    return std::upper_bound(
+        ranges.begin(), ranges.end(), i,
+        [](std::size_t at, const std::pair<std::size_t, std::size_t>& r) { return at < r.second; });
+}
+
+}  // namespace
+
+bool HiddenEvents::contains(std::size_t i) const {
+    auto range = first_ending_after(m_ranges, i);
+    return range != m_ranges.end() && range->first <= i;
+}
+
+bool HiddenEvents::covers(std::size_t begin, std::size_t end) const {
+    for (auto range = first_ending_after(m_ranges, begin);
+         begin < end && range != m_ranges.end() && range->first <= begin; ++range)
+        begin = range->second;
+    return begin >= end;
+}
+
+bool HiddenEvents::meets(std::size_t begin, std::size_t end) const {
+    auto range = first_ending_after(m_ranges, begin);
+    return begin < end && range != m_ranges.end() && range->first < end;
+}
+
+namespace {
+
+bool holds_hidden(const ChangeBlock& block, const HiddenEvents& old_hidden,
+                  const HiddenEvents& new_hidden) {
+    return old_hidden.meets(block.old_begin, block.old_end) ||
+           new_hidden.meets(block.new_begin, block.new_end);
+}
+
+// Whether a block shows any event (one that is not hidden).
+bool shows_event(const ChangeBlock& block, const HiddenEvents& old_hidden,
+                 const HiddenEvents& new_hidden) {
+    return !old_hidden.covers(block.old_begin, block.old_end) ||
+           !new_hidden.covers(block.new_begin, block.new_end);
+}
+
+// Hunks over the blocks that show an event, made by `group` from those alone,
+// then laid over every block again: a hunk covers the silent blocks between
+// its own and its context stops short of the silent ones around it.
+template <typename Group>
+std::vector<Hunk> hunks_over_shown(const DiffSection& section, Group group) {
+    std::vector<ChangeBlock> shown;
+    std::vector<std::size_t> where;
+    for (std::size_t k = 0; k < section.blocks.size(); ++k) {
+        if (shows_event(section.blocks[k], section.old_hidden, section.new_hidden)) {
+            shown.push_back(section.blocks[k]);
+            where.push_back(k);
+        }
+    }
+    std::vector<Hunk> hunks = group(shown);
+    for (Hunk& hunk : hunks) {
+        std::size_t first = where[hunk.first_block], last = where[hunk.end_block - 1];
+        hunk.first_block = first;
+        hunk.end_block = last + 1;
+        if (first > 0 && section.blocks[first - 1].old_end > hunk.old_begin) {
+            std::size_t cut = section.blocks[first - 1].old_end - hunk.old_begin;
+            hunk.old_begin += cut;
+            hunk.new_begin += cut;
+        }
+        if (last + 1 < section.blocks.size() && section.blocks[last + 1].old_begin < hunk.old_end) {
+            std::size_t cut = hunk.old_end - section.blocks[last + 1].old_begin;
+            hunk.old_end -= cut;
+            hunk.new_end -= cut;
+        }
+    }
+    return hunks;
+}
+
+// Hunks of the blocks of one moved element, context kept within its events.
+std::vector<Hunk> group_within(const std::vector<ChangeBlock>& blocks, const MovedElement& move,
+                               std::size_t context) {
+    std::vector<Hunk> hunks;
+    for (std::size_t k = 0; k < blocks.size();) {
+        std::size_t end = k + 1;
+        while (end < blocks.size() &&
+               blocks[end].old_begin - blocks[end - 1].old_end <= 2 * context)
+            ++end;
+        Hunk hunk;
+        hunk.first_block = k;
+        hunk.end_block = end;
+        std::size_t before = std::min(context, blocks[k].old_begin - move.old_begin);
+        before = std::min(before, blocks[k].new_begin - move.new_begin);
+        hunk.old_begin = blocks[k].old_begin - before;
+        hunk.new_begin = blocks[k].new_begin - before;
+        std::size_t after = std::min(context, move.old_end - blocks[end - 1].old_end);
+        after = std::min(after, move.new_end - blocks[end - 1].new_end);
+        hunk.old_end = blocks[end - 1].old_end + after;
+        hunk.new_end = blocks[end - 1].new_end + after;
+        hunks.push_back(hunk);
+        k = end;
+    }
+    return hunks;
+}
+
+// The moved elements directly inside `parent` (kNoMove: at the top), as hidden events.
+void hide_moves(const KeyedDiff& diff, std::size_t parent, DiffSection& section) {
+    std::vector<const MovedElement*> inner;
+    for (std::size_t m : parent == kNoMove ? diff.outermost : diff.inner[parent])
+        inner.push_back(&diff.moves[m]);
+    std::sort(inner.begin(), inner.end(), [](const MovedElement* a, const MovedElement* b) {
+        return a->old_begin < b->old_begin;
+    });
+    for (const MovedElement* move : inner) section.old_hidden.add(move->old_begin, move->old_end);
+    std::sort(inner.begin(), inner.end(), [](const MovedElement* a, const MovedElement* b) {
+        return a->new_begin < b->new_begin;
+    });
+    for (const MovedElement* move : inner) section.new_hidden.add(move->new_begin, move->new_end);
+}
+
+// A moved element the same inside: its start tag alone says where it went.
+Hunk start_tag_hunk(const MovedElement& move) {
+    Hunk hunk;
+    hunk.old_begin = move.old_begin;
+    hunk.old_end = move.old_begin + 1;
+    hunk.new_begin = move.new_begin;
+    hunk.new_end = move.new_begin + 1;
+    hunk.first_block = hunk.end_block = 0;
+    return hunk;
+}
+
+// The section of moved element `index`; no hunks when it shows nothing.
+DiffSection move_section(const KeyedDiff& diff, std::size_t index, std::size_t context) {
+    const MovedElement& move = diff.moves[index];
+    DiffSection section;
+    if (!move.inside_changed) {
+        if (!move.in_set) section.hunks.push_back(start_tag_hunk(move));
+        return section;
+    }
+    hide_moves(diff, index, section);
+    for (ChangeBlock block : change_blocks(move_flags(diff, index))) {
+        block.old_begin += move.old_begin;
+        block.old_end += move.old_begin;
+        block.new_begin += move.new_begin;
+        block.new_end += move.new_begin;
+        section.blocks.push_back(block);
+    }
+    section.hunks = hunks_over_shown(section, [&](const std::vector<ChangeBlock>& shown) {
+        return group_within(shown, move, context);
+    });
+    if (section.hunks.empty() && !move.in_set) {
+        section.blocks.clear();
+        section.hunks.push_back(start_tag_hunk(move));
+    }
+    return section;
+}
+
+// A path still to be found: of event `index` of the old or the new stream.
+struct PathRequest {
+    bool in_old;
+    std::size_t index;
+    std::string* into;
+};
+
+// Where the path of a hunk is taken: its first event shown as removed, else
+// its first shown as added, else (a moved element alike inside) its start tag.
+PathRequest first_change(const DiffSection& section, Hunk& hunk) {
+    for (std::size_t k = hunk.first_block; k < hunk.end_block; ++k) {
+        const ChangeBlock& block = section.blocks[k];
+        for (std::size_t i = block.old_begin; i < block.old_end; ++i) {
+            if (!section.old_hidden.contains(i)) return PathRequest{true, i, &hunk.path};
+        }
+        for (std::size_t j = block.new_begin; j < block.new_end; ++j) {
+            if (!section.new_hidden.contains(j)) return PathRequest{false, j, &hunk.path};
+        }
+    }
+    return PathRequest{false, hunk.new_begin, &hunk.path};
+}
+
+// Finds the paths asked for, one walk of each stream.
+void fill_paths(std::vector<PathRequest>& requests, const ComparedDocuments& docs,
+                const std::vector<PathKey>& keys) {
+    std::sort(requests.begin(), requests.end(), [](const PathRequest& a, const PathRequest& b) {
+        return a.in_old != b.in_old ? a.in_old : a.index < b.index;
+    });
+    ElementPath old_path(docs.old_stream, docs.pool, keys);
+    ElementPath new_path(docs.new_stream, docs.pool, keys);
+    for (PathRequest& request : requests) {
+        *request.into =
+            request.in_old ? old_path.path_at(request.index) : new_path.path_at(request.index);
+    }
+}
+
+// The note after the path of a moved element's hunk: "(moved)" when the path
+// is the moved element's, else which element moved.
+void note_move(Hunk& hunk, const std::string& moved_path) {
+    hunk.path += hunk.path == moved_path ? " (moved)" : " (moved: " + moved_path + ")";
+}
+
+}  // namespace
+
+std::vector<ChangeBlock> section_blocks(const ChangeFlags& flags, const EventStream& old_stream,
+                                        const EventStream& new_stream,
+                                        const HiddenEvents& old_hidden,
+                                        const HiddenEvents& new_hidden) {
+    std::vector<ChangeBlock> blocks = change_blocks(flags);
+    if (old_hidden.empty() && new_hidden.empty()) {
+        slide_to_elements(blocks, old_stream.compared(), old_stream.size(), new_stream.compared(),
+                          new_stream.size());
+        return blocks;
+    }
+    // A moved element must stay where it is: blocks that hold one do not slide.
+    std::vector<ChangeBlock> unslid = blocks;
+    slide_to_elements(blocks, old_stream.compared(), old_stream.size(), new_stream.compared(),
+                      new_stream.size());
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        if (blocks[k].old_begin != unslid[k].old_begin &&
+            (holds_hidden(unslid[k], old_hidden, new_hidden) ||
+             holds_hidden(blocks[k], old_hidden, new_hidden)))
+            blocks[k] = unslid[k];
+    }
+    return blocks;
+}
+
+std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDocuments& docs,
+                                        std::size_t context, const std::vector<PathKey>& keys) {
+    std::vector<DiffSection> sections;
+    sections.reserve(1 + diff.moves.size());  // hunks are pointed at below: nothing may move
+    sections.emplace_back();
+    DiffSection& main = sections[0];
+    hide_moves(diff, kNoMove, main);
+    main.blocks = section_blocks(diff.flags, docs.old_stream, docs.new_stream, main.old_hidden,
+                                 main.new_hidden);
+    main.hunks = hunks_over_shown(main, [&](const std::vector<ChangeBlock>& shown) {
+        return make_hunks(shown, docs, context, keys);
+    });
+
+    std::vector<std::size_t> order(diff.moves.size());
+    for (std::size_t m = 0; m < order.size(); ++m) order[m] = m;
+    std::sort(order.begin(), order.end(), [&diff](std::size_t a, std::size_t b) {
+        return diff.moves[a].new_begin < diff.moves[b].new_begin;
+    });
+    // The paths of the first section again (its blocks may begin with a
+    // moved element, shown elsewhere), then those of the moved elements and
+    // of their hunks.
+    std::vector<PathRequest> requests;
+    for (Hunk& hunk : main.hunks) requests.push_back(first_change(main, hunk));
+    std::vector<std::size_t> shown_moves;
+    for (std::size_t m : order) {
+        DiffSection section = move_section(diff, m, context);
+        if (section.hunks.empty()) continue;
+        sections.push_back(std::move(section));
+        shown_moves.push_back(m);
+    }
+    std::vector<std::string> moved_paths(shown_moves.size());
+    for (std::size_t s = 1; s < sections.size(); ++s) {
+        const MovedElement& move = diff.moves[shown_moves[s - 1]];
+        if (!move.in_set)
+            requests.push_back(PathRequest{false, move.new_begin, &moved_paths[s - 1]});
+        for (Hunk& hunk : sections[s].hunks) requests.push_back(first_change(sections[s], hunk));
+    }
+    fill_paths(requests, docs, keys);
+    for (std::size_t s = 1; s < sections.size(); ++s) {
+        if (diff.moves[shown_moves[s - 1]].in_set) continue;
+        for (Hunk& hunk : sections[s].hunks) note_move(hunk, moved_paths[s - 1]);
+    }
+    return sections;
+}
+
+bool shows_change(const std::vector<DiffSection>& sections) {
+    for (const DiffSection& section : sections) {
+        if (!section.hunks.empty()) return true;
+    }
+    return false;
+}
