@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // dvexpxml: a derived parser whose handlers add up the bytes they receive,
-// so every delivered text is touched once and nothing more. The tracked form
-// also asks every event where it lies in the input, as an owner that writes
-// documents back from their byte spans does.
+// so every delivered text is touched once and nothing more. The tracked forms
+// also ask every event where it lies in the input, as an owner that writes
+// documents back from their byte spans does: with track_positions() (lines
+// and columns noted too) or with track_spans() (spans alone).
 #include <benchmark/benchmark.h>
 #include <dvexpxml/xml_parser.h>
 
@@ -14,10 +15,14 @@ namespace bench {
 
 namespace {
 
+// What the owner asks the parser to note.
+enum class Tracking { none, positions, spans };
+
 class ByteCounter : public XMLParser {
 public:
-    explicit ByteCounter(bool track) : XMLParser(0, 0), m_track(track) {
-        if (track) track_positions();
+    explicit ByteCounter(Tracking tracking) : XMLParser(0, 0), m_track(tracking != Tracking::none) {
+        if (tracking == Tracking::positions) track_positions();
+        if (tracking == Tracking::spans) track_spans();
     }
 
     std::size_t bytes() const { return m_bytes; }
@@ -57,8 +62,8 @@ private:
     std::size_t m_bytes = 0;
 };
 
-bool parse_counting(const std::string& doc, bool track) {
-    ByteCounter parser(track);
+bool parse_counting(const std::string& doc, Tracking tracking) {
+    ByteCounter parser(tracking);
     bool ok = feed_in_pieces(doc, [&parser](const char* data, int length, bool is_final) {
         return parser.parse(data, length, is_final ? 1 : 0) == 1;
     });
@@ -69,8 +74,12 @@ bool parse_counting(const std::string& doc, bool track) {
 
 }  // namespace
 
-bool parse_dvexpxml(const std::string& doc) { return parse_counting(doc, false); }
+bool parse_dvexpxml(const std::string& doc) { return parse_counting(doc, Tracking::none); }
 
-bool parse_dvexpxml_tracked(const std::string& doc) { return parse_counting(doc, true); }
+bool parse_dvexpxml_tracked(const std::string& doc) {
+    return parse_counting(doc, Tracking::positions);
+}
+
+bool parse_dvexpxml_spans(const std::string& doc) { return parse_counting(doc, Tracking::spans); }
 
 }  // namespace bench

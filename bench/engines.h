@@ -58,6 +58,10 @@ bool parse_dvexpxml(const std::string& doc);
 // event lies (event_begin(), event_end()).
 bool parse_dvexpxml_tracked(const std::string& doc);
 
+// parse_dvexpxml with track_spans(), every handler asking where its event
+// lies (no lines or columns are noted).
+bool parse_dvexpxml_spans(const std::string& doc);
+
 }  // namespace bench
 
 #endif  // DVEXPXML_BENCH_ENGINES_H

@@ -53,6 +53,7 @@ const Engine kEngines[] = {
     {"pugixml_dom", bench::parse_pugixml_dom, false},
     {"dvexpxml", bench::parse_dvexpxml, true},
     {"dvexpxml_tracked", bench::parse_dvexpxml_tracked, false},
+    {"dvexpxml_spans", bench::parse_dvexpxml_spans, false},
 };
 
 const std::size_t kMiB = 1024 * 1024;

@@ -15,10 +15,10 @@ import sys
 from collections import defaultdict
 
 ENGINES = ["floor", "floor_copy", "expat_lexical", "libxml2_sax2", "pugixml_dom", "dvexpxml",
-           "dvexpxml_tracked"]
+           "dvexpxml_tracked", "dvexpxml_spans"]
 LABELS = {"floor": "FLOOR", "floor_copy": "FLOOR+COPY", "expat_lexical": "expat lexical",
           "libxml2_sax2": "libxml2 SAX2", "pugixml_dom": "pugixml DOM", "dvexpxml": "dvexpxml",
-          "dvexpxml_tracked": "dvexpxml tracked"}
+          "dvexpxml_tracked": "dvexpxml tracked", "dvexpxml_spans": "dvexpxml spans"}
 SHAPES = ["prose", "markup", "comment_cdata", "doctype", "text_lf", "text_crlf", "mixed",
           "long_tokens"]
 # The speed goals are about ordinary documents: on long tokens fed in pieces
@@ -134,12 +134,25 @@ def scaling_table(rates):
 
 
 def tracking_table(rates):
-    """dvexpxml with track_positions() (every handler asking its event's byte
-    span) against dvexpxml without, per shape; the goal holds at 16 MiB."""
-    sizes = sorted({k[2] for k in rates if k[0] == "parse" and k[3] == "dvexpxml_tracked"})
+    """dvexpxml with track_positions() and with track_spans() (every handler
+    asking its event's byte span) against dvexpxml without, per shape; the
+    goal holds at 16 MiB."""
+    lines = []
+    for engine, call in (("dvexpxml_tracked", "track_positions()"),
+                         ("dvexpxml_spans", "track_spans()")):
+        rows = tracking_rows(rates, engine, call)
+        if lines and rows:
+            lines.append("")
+        lines += rows
+    return lines
+
+
+def tracking_rows(rates, engine, call):
+    """The table of one tracking engine against dvexpxml, if it ran."""
+    sizes = sorted({k[2] for k in rates if k[0] == "parse" and k[3] == engine})
     if not sizes:
         return []
-    lines = ["**Tracking positions** — throughput with track_positions() over without "
+    lines = [f"**Tracking with {call}** — throughput with {call} over without "
              "(every handler asks event_begin() and event_end())", "",
              "| shape | " + " | ".join(f"{m} MiB" for m in sizes) +
              f" | goal at {TRACKED_GOAL_MIB} MiB | result |",
@@ -148,7 +161,7 @@ def tracking_table(rates):
         ratios = {}
         for mib in sizes:
             plain = rates.get(("parse", shape, mib, "dvexpxml"))
-            tracked = rates.get(("parse", shape, mib, "dvexpxml_tracked"))
+            tracked = rates.get(("parse", shape, mib, engine))
             if plain and tracked:
                 ratios[mib] = tracked / plain
         if not ratios:

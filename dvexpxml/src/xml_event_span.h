@@ -22,7 +22,8 @@
 // count the owner's bytes; for a decoded one they count the UTF-8 the
 // decoder wrote, and are turned into the owner's through the decoder's
 // ByteRunLog when a handler asks. Each event delivered lets the log forget
-// the runs before it. Nothing is noted without track_positions().
+// the runs before it. Nothing is noted without track_positions() or
+// track_spans().
 #ifndef DVEXPXML_XML_EVENT_SPAN_H
 #define DVEXPXML_XML_EVENT_SPAN_H
 

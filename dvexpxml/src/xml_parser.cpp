@@ -118,6 +118,8 @@ void XMLParser::track_positions() {
     m_internals->spans.track();
 }
 
+void XMLParser::track_spans() { m_internals->spans.track(); }
+
 int XMLParser::event_line() const { return m_internals->positions.event_line(m_parser); }
 
 int XMLParser::event_column() const {

@@ -12,15 +12,22 @@
 
 // Records event_begin() and event_end() beside each event, and a line
 // "KIND BEGIN-END" per event (KIND the first word of the event's line).
+// With `spans_only` the spans are asked for alone (track_spans()).
 class SpanProbe : public Recorder {
 public:
-    explicit SpanProbe(int keep_white = 0, const char* encoding = nullptr)
+    explicit SpanProbe(int keep_white = 0, const char* encoding = nullptr, bool spans_only = false)
         : Recorder(keep_white, encoding) {
-        track_positions();
+        if (spans_only) {
+            track_spans();
+        } else {
+            track_positions();
+        }
     }
 
     std::vector<ByteSpan> spans;
     std::vector<std::string> kinds;
+    // Whether any handler was told a line or a column other than 0.
+    bool told_a_position = false;
 
     // "KIND BEGIN-END" for every event.
     std::vector<std::string> span_lines() const {
@@ -68,6 +75,7 @@ private:
     void note(const char* kind) {
         spans.push_back({event_begin(), event_end()});
         kinds.push_back(kind);
+        if (event_line() != 0 || event_column() != 0) told_a_position = true;
     }
 };
 

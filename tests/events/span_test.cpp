@@ -16,24 +16,29 @@ namespace {
 
 const std::size_t kPieces[] = {1, 7, 0};
 
-// What a run of parsing gives: the events, their spans, whether it succeeded.
+// What a run of parsing gives: the events, their spans, whether it succeeded,
+// and whether any event was told a line or a column.
 struct SpanRun {
     int accepted = 0;
     std::vector<std::string> events;
     std::vector<std::string> kinds;
     std::vector<ByteSpan> spans;
     std::vector<std::string> lines;
+    bool told_a_position = false;
 };
 
+// With `spans_only` the spans are asked for by track_spans() instead of
+// track_positions().
 SpanRun run_spans(const std::string& doc, std::size_t piece, int keep_white,
-                  const char* encoding = nullptr) {
-    SpanProbe probe(keep_white, encoding);
+                  const char* encoding = nullptr, bool spans_only = false) {
+    SpanProbe probe(keep_white, encoding, spans_only);
     SpanRun run;
     run.accepted = probe.feed(doc, piece);
     run.events = probe.events;
     run.kinds = probe.kinds;
     run.spans = probe.spans;
     run.lines = probe.span_lines();
+    run.told_a_position = probe.told_a_position;
     return run;
 }
 
@@ -225,6 +230,57 @@ TEST(Spans, EveryWellFormedDocumentCountsItsOwnBytesInEveryEncoding) {
     }
     // Both script documents in each decoded encoding, in both modes, at least.
     EXPECT_GE(twins, 2 * 2 * 3);
+}
+
+// A document as the owner feeds it, and the encoding it names to the parser.
+struct FedDocument {
+    std::string label;
+    std::string bytes;
+    const char* encoding;
+};
+
+// The golden documents as they stand, and the script documents and the
+// golden ones that read as UTF-8 in every other encoding.
+std::vector<FedDocument> fed_documents() {
+    std::vector<FedDocument> fed;
+    std::vector<GoldenDoc> sources;
+    for (const GoldenDoc& golden : golden_docs()) {
+        fed.push_back({golden.name, golden.bytes, nullptr});
+        if (reads_as_utf8(golden.bytes)) sources.push_back(golden);
+    }
+    int n = 0;
+    for (const char* doc : kScriptDocuments)
+        sources.push_back({"script" + std::to_string(++n), doc});
+    for (const GoldenDoc& source : sources) {
+        for (const TwinEncoding& encoding : kTwinEncodings) {
+            const EncodedTwin twin = encoded_twin(source.bytes, encoding.iconv_name);
+            if (twin.ok)
+                fed.push_back(
+                    {source.name + " in " + encoding.iconv_name, twin.bytes, encoding.owner_name});
+        }
+    }
+    return fed;
+}
+
+// Spans asked for alone are those track_positions() gives, on every golden
+// document and in every encoding, at every cut into pieces; no line or
+// column is told then.
+TEST(Spans, SpansAloneAreThoseOfTrackedPositions) {
+    for (const FedDocument& doc : fed_documents()) {
+        for (int keep_white : {0, 1}) {
+            for (std::size_t piece : kPieces) {
+                const SpanRun positions = run_spans(doc.bytes, piece, keep_white, doc.encoding);
+                const SpanRun spans = run_spans(doc.bytes, piece, keep_white, doc.encoding, true);
+                const std::string label = where(doc.label, keep_white, piece);
+                EXPECT_EQ(spans.accepted, positions.accepted) << label;
+                EXPECT_EQ(spans.events, positions.events) << label;
+                EXPECT_EQ(spans.lines, positions.lines) << label;
+                // (Spans all 0 would match an owner that tracks nothing.)
+                EXPECT_TRUE(spans.spans.empty() || spans.spans.back().end > 0) << label;
+                EXPECT_FALSE(spans.told_a_position) << label;
+            }
+        }
+    }
 }
 
 // One document and the span lines of its events.

@@ -13,11 +13,12 @@
 
 namespace {
 
-// An owner that keeps the byte span of every event it receives.
+// An owner that keeps the byte span of every event it receives; it asks for
+// the spans alone, as owners that write documents back do.
 class SpanRecorder : public XMLParser {
 public:
     SpanRecorder(const char* encoding, int keep_white) : XMLParser(encoding, keep_white, 0) {
-        track_positions();
+        track_spans();
     }
 
     const std::vector<ByteSpan>& spans() const { return m_spans; }

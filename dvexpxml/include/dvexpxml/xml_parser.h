@@ -9,7 +9,8 @@
 //   3. Optionally set_user_data(p): every handler receives p first (null by
 //      default). It may be changed between parse() calls. Optionally
 //      track_positions(), for event_line(), event_column(), event_begin()
-//      and event_end().
+//      and event_end(), or track_spans(), for event_begin() and event_end()
+//      alone (cheaper: no lines are counted).
 //   4. parse(piece, length, 0) for every piece in order, then
 //      parse(last_piece, length, 1); the last piece may be empty. Stop at the
 //      first call that returns 0: the document is then abandoned.
@@ -27,7 +28,8 @@
 // keep-whitespace is set, whitespace-only text is dropped and text is trimmed.
 // After track_positions(), event_line() and event_column() tell during a
 // handler where the construct being delivered began, and event_begin() and
-// event_end() which bytes of the input it stands for. A handler must never
+// event_end() which bytes of the input it stands for; after track_spans()
+// only the latter two report, with the same values. A handler must never
 // call parse() on, or delete, the parser calling it.
 //
 // Byte spans. event_begin() and event_end() count the bytes as the owner fed
@@ -139,6 +141,10 @@ public:
     // positions; call before the first parse(). Off by default: noting where
     // every text began costs time.
     void track_positions();
+    // Makes event_begin() and event_end() report, as track_positions() does,
+    // without event_line() and event_column() (they stay 0), so no lines are
+    // counted; call before the first parse().
+    void track_spans();
     // Line (from 1) where the construct being delivered began; valid during a
     // handler; 0 without track_positions().
     int event_line() const;
@@ -147,11 +153,12 @@ public:
     int event_column() const;
     // Offset in the input of the first byte the event being delivered stands
     // for (see "Byte spans" above); valid during a handler; 0 without
-    // track_positions().
+    // track_positions() or track_spans().
     long long event_begin() const;
     // Offset in the input of the byte after the last one the event being
     // delivered stands for; equal to event_begin() for the end of an
-    // empty-element tag; valid during a handler; 0 without track_positions().
+    // empty-element tag; valid during a handler; 0 without track_positions()
+    // or track_spans().
     long long event_end() const;
 
     // Engine-style character-data callback; never registered, does nothing.
