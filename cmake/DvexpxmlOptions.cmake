@@ -4,7 +4,7 @@
 # What is built. Tests and examples by default only when this is the top-level project,
 # not when it is pulled into another with add_subdirectory.
 option(DVEXPXML_TESTS "Build the tests" ${PROJECT_IS_TOP_LEVEL})
-option(DVEXPXML_TOOLS "Build the xmlevents and xmlevdiff tools" ON)
+option(DVEXPXML_TOOLS "Build the xmlevents, xmlevdiff and xmlevmerge tools" ON)
 option(DVEXPXML_LAUNCHERS "Build the encoding launchers" ON)
 option(DVEXPXML_EXAMPLES "Build the example owners" ${PROJECT_IS_TOP_LEVEL})
 option(DVEXPXML_BENCH "Build the benchmarks (needs Google Benchmark, libxml2, pugixml)" OFF)

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Installs the runtime and tools components of the build in BUILD_DIR under
-# PREFIX and checks that xmlevents, xmlevdiff and their manual pages arrive
+# PREFIX and checks that xmlevents, xmlevdiff, xmlevmerge and their manual pages arrive
 # and that the installed programs run against the installed library.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=bin -DMANDIR=share/man -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -14,13 +14,14 @@ foreach(component runtime tools)
 endforeach()
 
 foreach(file "${BINDIR}/xmlevents" "${MANDIR}/man1/xmlevents.1"
-             "${BINDIR}/xmlevdiff" "${MANDIR}/man1/xmlevdiff.1")
+             "${BINDIR}/xmlevdiff" "${MANDIR}/man1/xmlevdiff.1"
+             "${BINDIR}/xmlevmerge" "${MANDIR}/man1/xmlevmerge.1")
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "${file} is not installed")
   endif()
 endforeach()
 
-foreach(program xmlevents xmlevdiff)
+foreach(program xmlevents xmlevdiff xmlevmerge)
   execute_process(COMMAND "${PREFIX}/${BINDIR}/${program}" --version
     RESULT_VARIABLE status OUTPUT_VARIABLE version ERROR_VARIABLE errors)
   if(NOT status EQUAL 0 OR NOT version MATCHES "^libdvexpxml +[0-9]+(\\.[0-9]+)+ ")

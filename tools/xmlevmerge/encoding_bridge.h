@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// Inputs in different encodings: each is brought to UTF-8 for the merge and
+// the result is brought to OURS' encoding.
+//
+// When all three inputs are in one encoding in which markup is ASCII, they
+// are merged as they are and nothing here is used. Otherwise each input is
+// converted to UTF-8 (a byte-order mark dropped) and its XML declaration
+// made to name the encoding OURS names, so that a side's change of encoding
+// is no change of its own; the result is converted back. A character OURS'
+// encoding cannot hold becomes a character reference in text and attribute
+// values; anywhere else (a name, a comment, a processing instruction, a
+// CDATA section) it cannot be written and the conversion fails.
+#ifndef XMLEVMERGE_ENCODING_BRIDGE_H
+#define XMLEVMERGE_ENCODING_BRIDGE_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the bytes of a document are in.
+struct DocumentEncoding {
+    std::string name;             // iconv's name: "UTF-8", "UTF-16LE", "ISO-8859-1", ...
+    std::string declared;         // the declaration's encoding value as written; empty: none
+    std::string byte_order_mark;  // the mark the document opens with, if any
+    bool ascii_markup = true;     // whether markup bytes are ASCII (not so in UTF-16)
+};
+
+// The encoding of `bytes`: from its byte-order mark or first bytes, else as declared.
+DocumentEncoding document_encoding(std::string_view bytes);
+
+// Whether the three can be merged as their bytes stand.
+bool same_byte_encoding(const DocumentEncoding& ours, const DocumentEncoding& base,
+                        const DocumentEncoding& theirs);
+
+// `bytes` in UTF-8 without a byte-order mark, its declaration naming
+// `ours_declared` (none when empty); nothing when iconv cannot convert it.
+std::optional<std::string> to_merge_utf8(std::string_view bytes, const DocumentEncoding& from,
+                                         const std::string& ours_declared);
+
+// A merged UTF-8 document in OURS' encoding; with `anywhere`, characters that
+// encoding lacks become references wherever they stand (for conflicts, which
+// are no document). Nothing when a character cannot be written.
+std::optional<std::string> from_merge_utf8(std::string_view utf8, const DocumentEncoding& ours,
+                                           bool anywhere);
+
+#endif  // XMLEVMERGE_ENCODING_BRIDGE_H

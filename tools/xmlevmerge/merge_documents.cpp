@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#include "merge_documents.h"
+
+#include <memory>
+#include <optional>
+
+#include "conflict_regions.h"
+#include "duplicate_insertions.h"
+#include "element_widening.h"
+#include "merge_chunks.h"
+#include "result_writer.h"
+#include "segment_ids.h"
+#include "side_by_side.h"
+#include "start_tag.h"
+
+namespace {
+
+// The likeness of events written alike, above that of any two that are not.
+const int kWrittenAlike = 100;
+
+// Start tags of one element: 1 and one more for each attribute written alike.
+int tag_likeness(std::string_view a, std::string_view b) {
+    std::optional<WrittenTag> x = split_start_tag(a), y = split_start_tag(b);
+    if (!x || !y || x->name != y->name) return 0;
+    int alike = 1;
+    for (const WrittenAttribute& p : x->attributes) {
+        for (const WrittenAttribute& q : y->attributes) {
+            if (p.text == q.text && alike < kWrittenAlike - 1) ++alike;
+        }
+    }
+    return alike;
+}
+
+int likeness(const MergeInput& base, std::size_t b, const MergeInput& side, std::size_t s) {
+    if (base.kinds[b] != side.kinds[s]) return -1;
+    // The end of an empty-element tag is as alike as its start.
+    if (base.kinds[b] == EventKind::end && base.segment(b).empty() && side.segment(s).empty())
+        return b > 0 && s > 0 ? likeness(base, b - 1, side, s - 1) : 0;
+    if (base.segment(b) == side.segment(s)) return kWrittenAlike;
+    if (base.kinds[b] != EventKind::start) return 0;
+    return tag_likeness(base.segment(b), side.segment(s));
+}
+
+std::vector<MergeChunk> align(const MergeInputs& inputs) {
+    SegmentIds base_ids(inputs.base, SegmentIds::kBaseTable, nullptr);
+    std::unique_ptr<SegmentIds> ours_ids, theirs_ids;
+    run_side_by_side(
+        {[&] { ours_ids.reset(new SegmentIds(inputs.ours, SegmentIds::kOursTable, &base_ids)); },
+         [&] {
+             theirs_ids.reset(new SegmentIds(inputs.theirs, SegmentIds::kTheirsTable, &base_ids));
+         }});
+    const std::vector<EventId>& base = base_ids.ids();
+    const std::vector<EventId>& ours = ours_ids->ids();
+    const std::vector<EventId>& theirs = theirs_ids->ids();
+    InBoth in_base = [](EventId id) { return SegmentIds::from_base(id); };
+    Likeness ours_alike = [&inputs](std::size_t b, std::size_t o) {
+        return likeness(inputs.base, b, inputs.ours, o);
+    };
+    Likeness theirs_alike = [&inputs](std::size_t b, std::size_t t) {
+        return likeness(inputs.base, b, inputs.theirs, t);
+    };
+    return merge_chunks(base.data(), base.size(), {ours.data(), ours.size(), in_base, ours_alike},
+                        {theirs.data(), theirs.size(), in_base, theirs_alike}, ChunkRules());
+}
+
+MergeOutcome write(std::vector<MergePiece> pieces, const MergeInputs& inputs,
+                   const MergeOptions& options) {
+    MergeOutcome outcome;
+    drop_duplicate_insertions(pieces, inputs);
+    outcome.pieces = widen_conflicts(widen_to_elements(std::move(pieces), inputs), inputs);
+    outcome.conflicts = write_result(outcome.pieces, inputs, options, outcome.result);
+    return outcome;
+}
+
+bool acceptable(const MergeOutcome& outcome, const char* encoding) {
+    return outcome.conflicts > 0 || is_well_formed(outcome.result, encoding);
+}
+
+}  // namespace
+
+MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options) {
+    std::vector<MergeChunk> chunks = align(inputs);
+    MergeOutcome outcome = write(plan_merge(inputs, chunks, options, true), inputs, options);
+    if (acceptable(outcome, inputs.encoding)) return outcome;
+    outcome = write(plan_merge(inputs, chunks, options, false), inputs, options);
+    if (!acceptable(outcome, inputs.encoding)) outcome = merge_as_one_conflict(inputs, options);
+    outcome.fell_back = true;
+    return outcome;
+}
+
+MergeOutcome merge_as_one_conflict(const MergeInputs& inputs, const MergeOptions& options) {
+    return write(whole_conflict(inputs), inputs, options);
+}

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+#include "merge_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "encoding_bridge.h"
+#include "merge_documents.h"
+#include "merge_input.h"
+#include "merge_report.h"
+#include "side_by_side.h"
+
+namespace {
+
+// Conflicts beyond this are still counted as this many: the exit status holds no more.
+const std::size_t kMostConflicts = 127;
+
+// Reports how reading one input ended; false when it cannot be merged.
+bool report_input(const std::string& path, const InputStatus& status, std::FILE* errors) {
+    switch (status.kind) {
+        case InputStatus::Kind::ok:
+            return true;
+        case InputStatus::Kind::malformed:
+            std::fprintf(errors, "%s:%s\n", path.c_str(), status.message.c_str());
+            return false;
+        case InputStatus::Kind::unreadable:
+            std::fprintf(errors, "xmlevmerge: %s: %s\n", path.c_str(), status.message.c_str());
+            return false;
+    }
+    return false;
+}
+
+// Writes all of `bytes` to `fd`; returns 0 or an errno value.
+int write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return 0;
+}
+
+// Writes `bytes` to the file `path`, replacing what it held (its inode,
+// owner and mode stay, as git expects of a merge driver's %A).
+int write_file(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = write_all(fd, bytes);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+bool write_report(const MergeCommandLine& line, const std::string& report, std::FILE* errors) {
+    if (!line.report_file.empty()) {
+        int fd = ::open(line.report_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        int error = fd < 0 ? errno : write_all(fd, report);
+        if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+        if (error == 0) return true;
+        std::fprintf(errors, "xmlevmerge: %s: %s\n", line.report_file.c_str(),
+                     std::strerror(error));
+        return false;
+    }
+    if (line.jsonl) std::fwrite(report.data(), 1, report.size(), errors);
+    return true;
+}
+
+bool write_output(const MergeCommandLine& line, const std::string& result, std::FILE* errors) {
+    int error = line.to_stdout ? write_all(STDOUT_FILENO, result) : write_file(line.ours, result);
+    if (error == 0) return true;
+    std::fprintf(errors, "xmlevmerge: %s: %s\n",
+                 line.to_stdout ? "standard output" : line.ours.c_str(), std::strerror(error));
+    return false;
+}
+
+// Brings `input` to UTF-8 for a merge of inputs in different encodings.
+bool bridge(const std::string& path, const DocumentEncoding& encoding, const std::string& declared,
+            MergeInput& input, std::FILE* errors) {
+    std::optional<std::string> utf8 = to_merge_utf8(input.bytes, encoding, declared);
+    if (!utf8) {
+        std::fprintf(errors, "xmlevmerge: %s: cannot be converted from %s\n", path.c_str(),
+                     encoding.name.c_str());
+        return false;
+    }
+    InputStatus status = parse_merge_input(std::move(*utf8), input, "UTF-8");
+    if (status.kind == InputStatus::Kind::ok) return true;
+    std::fprintf(errors, "xmlevmerge: %s: converted to UTF-8: %s\n", path.c_str(),
+                 status.message.c_str());
+    return false;
+}
+
+// Merges inputs in different encodings in UTF-8 and brings the result to
+// OURS' encoding; where it cannot hold a character of the result outside
+// text and attribute values, the whole document is one conflict.
+bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodings)[3],
+                   MergeInput& ours, MergeInput& base, MergeInput& theirs, MergeOutcome& outcome,
+                   std::string& report, std::FILE* errors) {
+    const std::string& declared = encodings[0].declared;
+    if (!bridge(line.ours, encodings[0], declared, ours, errors) ||
+        !bridge(line.base, encodings[1], declared, base, errors) ||
+        !bridge(line.theirs, encodings[2], declared, theirs, errors))
+        return false;
+    MergeInputs inputs{ours, base, theirs, "UTF-8"};
+    outcome = merge_documents(inputs, line.merge);
+    std::optional<std::string> result =
+        from_merge_utf8(outcome.result, encodings[0], outcome.conflicts > 0);
+    if (result && outcome.conflicts == 0 && !is_well_formed(*result)) result.reset();
+    if (!result) {
+        outcome = merge_as_one_conflict(inputs, line.merge);
+        result = from_merge_utf8(outcome.result, encodings[0], true);
+        outcome.fell_back = true;
+    }
+    if (!result) {
+        std::fprintf(errors, "xmlevmerge: %s: the result cannot be written in %s\n",
+                     line.ours.c_str(), encodings[0].name.c_str());
+        return false;
+    }
+    outcome.result = std::move(*result);
+    report = merge_report(outcome.pieces, inputs);  // offsets in the UTF-8 forms
+    return true;
+}
+
+}  // namespace
+
+int run_merge(const MergeCommandLine& line, std::FILE* errors) {
+    MergeInput ours, base, theirs;
+    InputStatus read[3];
+    run_side_by_side({[&] { read[0] = read_merge_input(line.ours, ours); },
+                      [&] { read[1] = read_merge_input(line.base, base); },
+                      [&] { read[2] = read_merge_input(line.theirs, theirs); }});
+    bool readable = report_input(line.ours, read[0], errors);
+    readable = report_input(line.base, read[1], errors) && readable;
+    readable = report_input(line.theirs, read[2], errors) && readable;
+    if (!readable) return kMergeTrouble;
+
+    DocumentEncoding encodings[3] = {document_encoding(ours.bytes), document_encoding(base.bytes),
+                                     document_encoding(theirs.bytes)};
+    MergeOutcome outcome;
+    std::string report;
+    if (same_byte_encoding(encodings[0], encodings[1], encodings[2])) {
+        MergeInputs inputs{ours, base, theirs};
+        outcome = merge_documents(inputs, line.merge);
+        report = merge_report(outcome.pieces, inputs);
+    } else if (!merge_in_utf8(line, encodings, ours, base, theirs, outcome, report, errors)) {
+        return kMergeTrouble;
+    }
+    if (!write_output(line, outcome.result, errors)) return kMergeTrouble;
+    if (!write_report(line, report, errors)) return kMergeTrouble;
+    if (!line.quiet && outcome.fell_back) {
+        std::fprintf(errors,
+                     "xmlevmerge: %s: the changes merged finer broke the document; "
+                     "they are left as conflicts\n",
+                     line.ours.c_str());
+    }
+    if (!line.quiet && outcome.conflicts > 0) {
+        std::fprintf(errors, "xmlevmerge: %s: %zu conflict%s\n", line.ours.c_str(),
+                     outcome.conflicts, outcome.conflicts == 1 ? "" : "s");
+    }
+    return static_cast<int>(std::min(outcome.conflicts, kMostConflicts));
+}

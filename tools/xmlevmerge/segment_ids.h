@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// SegmentIds: the three inputs' events as ids for the event diff, equal
+// where the kind, the bytes of the segments and the lines they stand on are.
+// The ids carry the kind in their top bits, as the diff expects, and which
+// inputs hold each segment.
+//
+// Comparing the lines too anchors the alignment as a line diff is anchored:
+// "</source>" or a line's indentation recur all through a document and would
+// match anywhere, but on a line of its own text each is told apart. Lines
+// longer than kLongestContext (a document on one line) are not compared.
+#ifndef XMLEVMERGE_SEGMENT_IDS_H
+#define XMLEVMERGE_SEGMENT_IDS_H
+
+#include <dvexpxml_tools/event_kind.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "merge_input.h"
+
+// The longest lines compared with the events on them, in bytes.
+const std::size_t kLongestContext = 1024;
+
+// The ids of one input's events, equal where the events compare equal.
+// Base's table is built first; each side then looks its events up in it
+// (only reading, so both sides look up at once) and numbers the events base
+// lacks in a table of its own, whose ids carry the side's bit: two sides'
+// ids are never compared with each other.
+class SegmentIds {
+public:
+    // Which table an id comes from (bits above the index).
+    enum Table : unsigned { kBaseTable = 0, kOursTable = 1, kTheirsTable = 2 };
+
+    // Numbers `input`'s events in the table `table`, looking them up in
+    // `base` first when one is given (a side's). The input must outlive the
+    // object: segments are not copied.
+    SegmentIds(const MergeInput& input, Table table, const SegmentIds* base);
+
+    // The ids, one per event.
+    const std::vector<EventId>& ids() const { return m_ids; }
+    // Whether `id` is one of base's.
+    static bool from_base(EventId id) { return (id & kTableBits) == 0; }
+
+private:
+    // What an event is compared by.
+    struct Key {
+        EventKind kind;
+        std::string_view bytes;
+        std::string_view lines;  // the lines the event stands on, or empty
+        bool operator==(const Key& other) const {
+            return kind == other.kind && bytes == other.bytes && lines == other.lines;
+        }
+    };
+    // One slot of the open-addressing table: the top half of the key's
+    // hash (the bottom half places it) and its id + 1 (0: empty).
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t id_plus_one;
+    };
+
+    // Index bits of an id: below the kind bits and the two table bits.
+    static constexpr unsigned kIndexBits = kKindShift - 2;
+    static constexpr EventId kTableBits = 3u << kIndexBits;
+
+    // The id of `key` in this table, nothing when absent.
+    bool find(const Key& key, std::uint64_t hash, EventId& id) const;
+    // The id of `key`, event `event` of the input, adding it when new.
+    EventId add(const Key& key, std::uint64_t hash, std::size_t event);
+    // Doubles the table.
+    void grow();
+    // Sizes the empty table for `keys` keys.
+    void reserve(std::size_t keys);
+
+    // The key of event `i` of the input the table numbers.
+    Key key_of(std::size_t i) const;
+
+    const MergeInput& m_input;
+    Table m_table;
+    std::vector<Slot> m_slots;          // power of two, at most half full
+    std::vector<std::uint32_t> m_keys;  // per index: the event of m_input it stands for
+    std::vector<EventId> m_ids;
+};
+
+#endif  // XMLEVMERGE_SEGMENT_IDS_H
