@@ -19,13 +19,16 @@ const std::size_t kLookAhead = 16;
 }  // namespace
 
 void ElementPath::advance(std::size_t index) {
-    const EventId* ids = m_stream.compared();
     for (; m_next < index; ++m_next) {
-        if (m_next + kPlaceAhead < index && kind_of(ids[m_next + kPlaceAhead]) == EventKind::start)
-            m_pool.prefetch_place(ids[m_next + kPlaceAhead]);
-        if (m_next + kLookAhead < index && kind_of(ids[m_next + kLookAhead]) == EventKind::start)
-            m_pool.prefetch(ids[m_next + kLookAhead]);
-        EventId id = ids[m_next];
+        if (m_next + kPlaceAhead < index) {
+            EventId ahead = m_stream.shown(m_next + kPlaceAhead);
+            if (kind_of(ahead) == EventKind::start) m_pool.prefetch_place(ahead);
+        }
+        if (m_next + kLookAhead < index) {
+            EventId ahead = m_stream.shown(m_next + kLookAhead);
+            if (kind_of(ahead) == EventKind::start) m_pool.prefetch(ahead);
+        }
+        EventId id = m_stream.shown(m_next);
         EventKind kind = kind_of(id);
         // An end tag closes the innermost element whatever its name: its
         // record is not looked up.
@@ -39,8 +42,8 @@ void ElementPath::advance(std::size_t index) {
 
 std::string ElementPath::path_at(std::size_t index) {
     advance(index);
-    if (index < m_stream.size() && kind_of(m_stream.compared()[index]) == EventKind::start) {
-        EventBytes start = m_pool.bytes(m_stream.compared()[index]);
+    if (index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start) {
+        EventBytes start = m_pool.bytes(m_stream.shown(index));
         return m_open.path(&start);
     }
     return m_open.path(nullptr);
