@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "start_tag.h"
 
@@ -21,21 +22,35 @@ std::string_view compared_bytes(const MergeInput& input, std::size_t i) {
 }
 
 // The whole lines event i's segment stands on; empty when they are longer
-// than kLongestContext.
+// than kLongestContext. The line ends are found with memrchr and memchr,
+// which read a word at a time: every event of a line looks for them.
 std::string_view lines_of(const MergeInput& input, std::size_t i) {
-    std::string_view bytes(input.bytes);
+    const char* bytes = input.bytes.data();
+    std::size_t size = input.bytes.size();
     std::size_t begin = input.begins[i], end = input.begins[i + 1];
     std::size_t floor = begin > kLongestContext ? begin - kLongestContext : 0;
-    while (begin > floor && bytes[begin - 1] != '\n') --begin;
-    if (begin > 0 && bytes[begin - 1] != '\n') return std::string_view();
-    std::size_t ceiling = std::min(bytes.size(), end + kLongestContext);
+    const void* before = ::memrchr(bytes + floor, '\n', begin - floor);
+    if (before != nullptr) {
+        begin = static_cast<std::size_t>(static_cast<const char*>(before) - bytes) + 1;
+    } else if (floor > 0 && bytes[floor - 1] != '\n') {
+        return std::string_view();
+    } else {
+        begin = floor;
+    }
     // A segment that ends with its line end stands on no later line.
     if (end == input.begins[i] || bytes[end - 1] != '\n') {
-        while (end < ceiling && bytes[end] != '\n') ++end;
-        if (end < bytes.size() && bytes[end] != '\n') return std::string_view();
+        std::size_t ceiling = std::min(size, end + kLongestContext);
+        const void* after = std::memchr(bytes + end, '\n', ceiling - end);
+        if (after != nullptr) {
+            end = static_cast<std::size_t>(static_cast<const char*>(after) - bytes);
+        } else if (ceiling < size && bytes[ceiling] != '\n') {
+            return std::string_view();
+        } else {
+            end = ceiling;
+        }
     }
     if (end - begin > kLongestContext) return std::string_view();
-    return bytes.substr(begin, end - begin);
+    return std::string_view(bytes + begin, end - begin);
 }
 
 // Spreads every bit of `h` over all bits, so that the table's low bits place well.
@@ -54,15 +69,37 @@ SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* b
     : m_input(input), m_table(table) {
     m_ids.reserve(input.size());
     if (base == nullptr) reserve(input.size());
+    KeyHasher hasher;
+    // The base event a side's next event most likely equals: a side mostly
+    // holds base's events in base's order, and an event equal to base's
+    // expected one has its id without a look-up in the table.
+    std::size_t expected = 0;
     for (std::size_t i = 0; i < input.size(); ++i) {
         Key key = key_of(i);
-        std::uint64_t hash = mix(hash_event_bytes(key.bytes.data(), key.bytes.size()) ^
-                                 mix(hash_event_bytes(key.lines.data(), key.lines.size()) ^
-                                     static_cast<std::uint64_t>(key.kind)));
+        if (base != nullptr && expected < base->m_ids.size() && base->key_of(expected) == key) {
+            m_ids.push_back(base->m_ids[expected++]);
+            continue;
+        }
+        std::uint64_t hash = hasher.hash(key);
         EventId id;
-        if (base == nullptr || !base->find(key, hash, id)) id = add(key, hash, i);
+        if (base != nullptr && base->find(key, hash, id)) {
+            // Found elsewhere in base: expect what follows its first event there.
+            expected = base->m_keys[id & kIndexMask] + std::size_t{1};
+        } else {
+            id = add(key, hash, i);
+        }
         m_ids.push_back(id);
     }
+}
+
+std::uint64_t SegmentIds::KeyHasher::hash(const Key& key) {
+    // Events of one line share its hash: each line is hashed once.
+    if (key.lines.data() != m_lines.data() || key.lines.size() != m_lines.size()) {
+        m_lines = key.lines;
+        m_lines_hash = hash_event_bytes(key.lines.data(), key.lines.size());
+    }
+    return mix(hash_event_bytes(key.bytes.data(), key.bytes.size()) ^
+               mix(m_lines_hash ^ static_cast<std::uint64_t>(key.kind)));
 }
 
 bool SegmentIds::find(const Key& key, std::uint64_t hash, EventId& id) const {
@@ -73,7 +110,7 @@ bool SegmentIds::find(const Key& key, std::uint64_t hash, EventId& id) const {
         if (slot.id_plus_one == 0) return false;
         id = slot.id_plus_one - 1;
         if (slot.hash == static_cast<std::uint32_t>(hash >> 32) &&
-            key_of(m_keys[id & ((1u << kIndexBits) - 1)]) == key)
+            key_of(m_keys[id & kIndexMask]) == key)
             return true;
     }
 }
@@ -85,7 +122,7 @@ EventId SegmentIds::add(const Key& key, std::uint64_t hash, std::size_t event) {
     for (; m_slots[at].id_plus_one != 0; at = (at + 1) & mask) {
         EventId id = m_slots[at].id_plus_one - 1;
         if (m_slots[at].hash == static_cast<std::uint32_t>(hash >> 32) &&
-            key_of(m_keys[id & ((1u << kIndexBits) - 1)]) == key)
+            key_of(m_keys[id & kIndexMask]) == key)
             return id;
     }
     if (m_keys.size() >= (std::size_t{1} << kIndexBits)) {

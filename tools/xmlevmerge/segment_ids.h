@@ -11,6 +11,7 @@
 #ifndef XMLEVMERGE_SEGMENT_IDS_H
 #define XMLEVMERGE_SEGMENT_IDS_H
 
+#include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/event_kind.h>
 
 #include <cstddef>
@@ -63,6 +64,18 @@ private:
     // Index bits of an id: below the kind bits and the two table bits.
     static constexpr unsigned kIndexBits = kKindShift - 2;
     static constexpr EventId kTableBits = 3u << kIndexBits;
+    static constexpr EventId kIndexMask = (1u << kIndexBits) - 1;
+
+    // The hash of a key, each line's hash computed once for the events on it.
+    class KeyHasher {
+    public:
+        // The hash of `key`.
+        std::uint64_t hash(const Key& key);
+
+    private:
+        std::string_view m_lines;  // the lines last hashed
+        std::uint64_t m_lines_hash = hash_event_bytes(nullptr, 0);  // no lines
+    };
 
     // The id of `key` in this table, nothing when absent.
     bool find(const Key& key, std::uint64_t hash, EventId& id) const;
