@@ -41,10 +41,11 @@ int likeness(const MergeInput& base, std::size_t b, const MergeInput& side, std:
     return tag_likeness(base.segment(b), side.segment(s));
 }
 
-std::vector<MergeChunk> align(const MergeInputs& inputs, const SegmentIds* numbered_base) {
-    std::optional<SegmentIds> own_base_ids;
-    if (numbered_base == nullptr)
-        numbered_base = &own_base_ids.emplace(inputs.base, SegmentIds::kBaseTable, nullptr);
+// The chunks of the three inputs. The ids and their tables, the largest
+// things the merge holds besides the inputs, are gone when it returns.
+std::vector<MergeChunk> align(const MergeInputs& inputs, std::unique_ptr<SegmentIds> numbered_base) {
+    if (!numbered_base)
+        numbered_base.reset(new SegmentIds(inputs.base, SegmentIds::kBaseTable, nullptr));
     const SegmentIds& base_ids = *numbered_base;
     std::unique_ptr<SegmentIds> ours_ids, theirs_ids;
     run_side_by_side(
@@ -92,8 +93,8 @@ bool acceptable(const MergeOutcome& outcome, const char* encoding) {
 }  // namespace
 
 MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options,
-                             const SegmentIds* base_ids) {
-    std::vector<MergeChunk> chunks = align(inputs, base_ids);
+                             std::unique_ptr<SegmentIds> base_ids) {
+    std::vector<MergeChunk> chunks = align(inputs, std::move(base_ids));
     MergeOutcome outcome = write(plan_merge(inputs, chunks, options, true), inputs, options);
     if (acceptable(outcome, inputs.encoding)) return outcome;
     outcome = write(plan_merge(inputs, chunks, options, false), inputs, options);

@@ -5,6 +5,7 @@
 #define XMLEVMERGE_MERGE_DOCUMENTS_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,9 @@ struct MergeOutcome {
 // chunks both sides changed become conflicts, and failing that, the whole
 // document does.
 // `base_ids`, when given, are base's events already numbered (while the
-// sides were still being read).
+// sides were still being read); they are let go once the inputs are aligned.
 MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options,
-                             const SegmentIds* base_ids = nullptr);
+                             std::unique_ptr<SegmentIds> base_ids = nullptr);
 
 // The three inputs written as one conflict.
 MergeOutcome merge_as_one_conflict(const MergeInputs& inputs, const MergeOptions& options);

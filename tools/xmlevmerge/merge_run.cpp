@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -136,12 +137,12 @@ int run_merge(const MergeCommandLine& line, std::FILE* errors) {
     MergeInput ours, base, theirs;
     InputStatus read[3];
     // Base's events are numbered while the sides are still being read.
-    std::optional<SegmentIds> base_ids;
+    std::unique_ptr<SegmentIds> base_ids;
     run_side_by_side({[&] { read[0] = read_merge_input(line.ours, ours); },
                       [&] {
                           read[1] = read_merge_input(line.base, base);
                           if (read[1].kind == InputStatus::Kind::ok)
-                              base_ids.emplace(base, SegmentIds::kBaseTable, nullptr);
+                              base_ids.reset(new SegmentIds(base, SegmentIds::kBaseTable, nullptr));
                       },
                       [&] { read[2] = read_merge_input(line.theirs, theirs); }});
     bool readable = report_input(line.ours, read[0], errors);
@@ -155,7 +156,7 @@ int run_merge(const MergeCommandLine& line, std::FILE* errors) {
     std::string report;
     if (same_byte_encoding(encodings[0], encodings[1], encodings[2])) {
         MergeInputs inputs{ours, base, theirs};
-        outcome = merge_documents(inputs, line.merge, &*base_ids);
+        outcome = merge_documents(inputs, line.merge, std::move(base_ids));
         report = merge_report(outcome.pieces, inputs);
     } else {
         base_ids.reset();  // numbered before base is read again in UTF-8

@@ -68,23 +68,52 @@ std::uint64_t mix(std::uint64_t h) {
 SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* base)
     : m_input(input), m_table(table) {
     m_ids.reserve(input.size());
-    if (base == nullptr) reserve(input.size());
+    if (base == nullptr) {
+        number_alone();
+    } else {
+        number_against(*base);
+    }
+}
+
+void SegmentIds::number_alone() {
+    // Sized for every event at once, the table never grows here, so the
+    // slots of a batch of keys can be fetched into the cache before they are
+    // probed: the table is far larger than the cache and each key lands in
+    // it at random.
+    reserve(m_input.size());
+    const std::size_t kBatch = 16;
+    Key keys[kBatch];
+    std::uint64_t hashes[kBatch];
+    KeyHasher hasher;
+    std::size_t mask = m_slots.size() - 1;
+    for (std::size_t first = 0; first < m_input.size(); first += kBatch) {
+        std::size_t count = std::min(kBatch, m_input.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            keys[k] = key_of(first + k);
+            hashes[k] = hasher.hash(keys[k]);
+            __builtin_prefetch(&m_slots[(hashes[k] >> 32) & mask]);
+        }
+        for (std::size_t k = 0; k < count; ++k) m_ids.push_back(add(keys[k], hashes[k], first + k));
+    }
+}
+
+void SegmentIds::number_against(const SegmentIds& base) {
     KeyHasher hasher;
     // The base event a side's next event most likely equals: a side mostly
     // holds base's events in base's order, and an event equal to base's
     // expected one has its id without a look-up in the table.
     std::size_t expected = 0;
-    for (std::size_t i = 0; i < input.size(); ++i) {
+    for (std::size_t i = 0; i < m_input.size(); ++i) {
         Key key = key_of(i);
-        if (base != nullptr && expected < base->m_ids.size() && base->key_of(expected) == key) {
-            m_ids.push_back(base->m_ids[expected++]);
+        if (expected < base.m_ids.size() && base.key_of(expected) == key) {
+            m_ids.push_back(base.m_ids[expected++]);
             continue;
         }
         std::uint64_t hash = hasher.hash(key);
         EventId id;
-        if (base != nullptr && base->find(key, hash, id)) {
+        if (base.find(key, hash, id)) {
             // Found elsewhere in base: expect what follows its first event there.
-            expected = base->m_keys[id & kIndexMask] + std::size_t{1};
+            expected = base.m_keys[id & kIndexMask] + std::size_t{1};
         } else {
             id = add(key, hash, i);
         }
@@ -116,7 +145,7 @@ bool SegmentIds::find(const Key& key, std::uint64_t hash, EventId& id) const {
 }
 
 EventId SegmentIds::add(const Key& key, std::uint64_t hash, std::size_t event) {
-    if ((m_keys.size() + 1) * 2 > m_slots.size()) grow();
+    if ((m_keys.size() + 1) * 4 > m_slots.size() * 3) grow();
     std::size_t mask = m_slots.size() - 1;
     std::size_t at = (hash >> 32) & mask;
     for (; m_slots[at].id_plus_one != 0; at = (at + 1) & mask) {
@@ -138,7 +167,7 @@ EventId SegmentIds::add(const Key& key, std::uint64_t hash, std::size_t event) {
 
 void SegmentIds::reserve(std::size_t keys) {
     std::size_t size = 1024;
-    while (size < keys * 2) size *= 2;
+    while (size * 3 < keys * 4) size *= 2;
     m_slots.assign(size, Slot{0, 0});
     m_keys.reserve(keys);
 }

@@ -77,6 +77,11 @@ private:
         std::uint64_t m_lines_hash = hash_event_bytes(nullptr, 0);  // no lines
     };
 
+    // Numbers the input's events in this table alone (base's).
+    void number_alone();
+    // Numbers the input's events as `base`'s ids where base holds them, in
+    // this table where it does not (a side's).
+    void number_against(const SegmentIds& base);
     // The id of `key` in this table, nothing when absent.
     bool find(const Key& key, std::uint64_t hash, EventId& id) const;
     // The id of `key`, event `event` of the input, adding it when new.
@@ -91,7 +96,7 @@ private:
 
     const MergeInput& m_input;
     Table m_table;
-    std::vector<Slot> m_slots;          // power of two, at most half full
+    std::vector<Slot> m_slots;          // power of two, at most three quarters full
     std::vector<std::uint32_t> m_keys;  // per index: the event of m_input it stands for
     std::vector<EventId> m_ids;
 };
