@@ -61,14 +61,15 @@ public:
     // whitespace after the root element).
     void finish() {
         if (!m_input.begins.empty()) m_input.begins[0] = 0;
-        m_input.begins.push_back(m_input.bytes.size());
+        m_input.begins.push_back(static_cast<ByteOffset>(m_input.bytes.size()));
     }
 
 private:
     void note(EventKind kind) {
         m_input.kinds.push_back(kind);
         m_input.depths.push_back(m_depth);
-        std::uint64_t begin = static_cast<std::uint64_t>(event_begin());
+        // Within the document, whose length parse_merge_input bounds.
+        ByteOffset begin = static_cast<ByteOffset>(event_begin());
         if (!m_input.begins.empty()) begin = std::max(begin, m_input.begins.back());
         m_input.begins.push_back(begin);
     }
@@ -157,6 +158,12 @@ std::string error_text(XMLParser& parser) {
 
 InputStatus parse_merge_input(std::string bytes, MergeInput& input, const char* encoding) {
     input = MergeInput();
+    if (bytes.size() > kLongestInput) {
+        InputStatus status;
+        status.kind = InputStatus::Kind::unreadable;
+        status.message = "too large to merge (4 GiB at most)";
+        return status;
+    }
     input.bytes = std::move(bytes);
     reserve_events(input);
     InputReader reader(input, encoding);
