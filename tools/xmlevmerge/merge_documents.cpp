@@ -53,6 +53,10 @@ std::vector<MergeChunk> align(const MergeInputs& inputs, std::unique_ptr<Segment
          [&] {
              theirs_ids.reset(new SegmentIds(inputs.theirs, SegmentIds::kTheirsTable, &base_ids));
          }});
+    // The tables, base's as large as its events, are gone before the diffs run.
+    numbered_base->forget_table();
+    ours_ids->forget_table();
+    theirs_ids->forget_table();
     const std::vector<EventId>& base = base_ids.ids();
     const std::vector<EventId>& ours = ours_ids->ids();
     const std::vector<EventId>& theirs = theirs_ids->ids();

@@ -165,6 +165,11 @@ EventId SegmentIds::add(const Key& key, std::uint64_t hash, std::size_t event) {
     return id;
 }
 
+void SegmentIds::forget_table() {
+    std::vector<Slot>().swap(m_slots);
+    std::vector<std::uint32_t>().swap(m_keys);
+}
+
 void SegmentIds::reserve(std::size_t keys) {
     std::size_t size = 1024;
     while (size * 3 < keys * 4) size *= 2;

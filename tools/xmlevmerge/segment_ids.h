@@ -41,6 +41,8 @@ public:
 
     // The ids, one per event.
     const std::vector<EventId>& ids() const { return m_ids; }
+    // Lets go of the table, keeping the ids: no more inputs are looked up in it.
+    void forget_table();
     // Whether `id` is one of base's.
     static bool from_base(EventId id) { return (id & kTableBits) == 0; }
 
