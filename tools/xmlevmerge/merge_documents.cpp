@@ -43,7 +43,8 @@ int likeness(const MergeInput& base, std::size_t b, const MergeInput& side, std:
 
 // The chunks of the three inputs. The ids and their tables, the largest
 // things the merge holds besides the inputs, are gone when it returns.
-std::vector<MergeChunk> align(const MergeInputs& inputs, std::unique_ptr<SegmentIds> numbered_base) {
+std::vector<MergeChunk> align(const MergeInputs& inputs,
+                              std::unique_ptr<SegmentIds> numbered_base) {
     if (!numbered_base)
         numbered_base.reset(new SegmentIds(inputs.base, SegmentIds::kBaseTable, nullptr));
     const SegmentIds& base_ids = *numbered_base;

@@ -139,8 +139,8 @@ bool feed(XMLParser& parser, std::string_view bytes) {
 // start, for an empty element its end, and the text after it); room never
 // used is never touched and costs no memory.
 void reserve_events(MergeInput& input) {
-    std::size_t tags = static_cast<std::size_t>(
-        std::count(input.bytes.begin(), input.bytes.end(), '<'));
+    std::size_t tags =
+        static_cast<std::size_t>(std::count(input.bytes.begin(), input.bytes.end(), '<'));
     std::size_t events = 3 * tags + 2;
     input.kinds.reserve(events);
     input.begins.reserve(events + 1);

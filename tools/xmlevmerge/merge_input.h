@@ -27,9 +27,9 @@ using ByteOffset = std::uint32_t;
 const std::size_t kLongestInput = 0xFFFFFFFFu;
 
 struct MergeInput {
-    std::string bytes;               // the whole document as read
-    std::vector<EventKind> kinds;    // one per event
-    std::vector<ByteOffset> begins;  // where each segment begins; one more: bytes.size()
+    std::string bytes;                  // the whole document as read
+    std::vector<EventKind> kinds;       // one per event
+    std::vector<ByteOffset> begins;     // where each segment begins; one more: bytes.size()
     std::vector<std::uint32_t> depths;  // elements open around each event (a tag's own excluded)
     std::string encoding;               // the declared encoding, upper case; empty: UTF-8/16
 

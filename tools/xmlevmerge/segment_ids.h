@@ -75,7 +75,7 @@ private:
         std::uint64_t hash(const Key& key);
 
     private:
-        std::string_view m_lines;  // the lines last hashed
+        std::string_view m_lines;                                   // the lines last hashed
         std::uint64_t m_lines_hash = hash_event_bytes(nullptr, 0);  // no lines
     };
 
