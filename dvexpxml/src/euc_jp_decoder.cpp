@@ -39,7 +39,6 @@ public:
     }
 
 private:
-
     // A row and cell byte through `index`, after `prefix` bytes (0x8F).
     static std::size_t decode_row(unsigned char row, unsigned char cell, const std::uint32_t* index,
                                   std::size_t prefix, unsigned char*& out, ByteRunLog* runs) {
