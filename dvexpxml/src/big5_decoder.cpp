@@ -22,20 +22,9 @@ constexpr PairedPointer kPairedPointers[] = {
     {1166, 0x00EA, 0x030C},
 };
 
-class Big5Decoder final : public AsciiSequenceDecoder<Big5Decoder, 2> {
+class Big5Decoder final : public LeadPairDecoder<Big5Decoder> {
 public:
-    // A lead byte (0x81 to 0xFE; 0x80 and 0xFF are refused alone) and the
-    // byte after it.
-    static std::size_t decode_sequence(const unsigned char* in, std::size_t length,
-                                       unsigned char*& out, ByteRunLog* runs) {
-        if (in[0] == 0x80 || in[0] == 0xFF) {
-            put_refused(out, runs, 1);
-            return 1;
-        }
-        return length < 2 ? 0 : decode_pair(in[0], in[1], out, runs);
-    }
-
-private:
+    // A trail byte of 0x40 to 0x7E or 0xA1 to 0xFE forms a pointer.
     static std::size_t decode_pair(unsigned char lead, unsigned char trail, unsigned char*& out,
                                    ByteRunLog* runs) {
         std::uint32_t packed = 0;
@@ -50,6 +39,7 @@ private:
         return put_indexed(out, runs, 2, packed, trail);
     }
 
+private:
     // Writes the two code points of a paired pointer, noted as one run of
     // two bytes; false for any other pointer.
     static bool put_paired(std::uint32_t pointer, unsigned char*& out, ByteRunLog* runs) {

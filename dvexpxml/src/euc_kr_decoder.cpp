@@ -8,20 +8,9 @@
 namespace dvexpxml::detail {
 namespace {
 
-class EucKrDecoder final : public AsciiSequenceDecoder<EucKrDecoder, 2> {
+class EucKrDecoder final : public LeadPairDecoder<EucKrDecoder> {
 public:
-    // A lead byte (0x81 to 0xFE; 0x80 and 0xFF are refused alone) and the
-    // byte after it.
-    static std::size_t decode_sequence(const unsigned char* in, std::size_t length,
-                                       unsigned char*& out, ByteRunLog* runs) {
-        if (in[0] == 0x80 || in[0] == 0xFF) {
-            put_refused(out, runs, 1);
-            return 1;
-        }
-        return length < 2 ? 0 : decode_pair(in[0], in[1], out, runs);
-    }
-
-private:
+    // A trail byte of 0x41 to 0xFE forms a pointer.
     static std::size_t decode_pair(unsigned char lead, unsigned char trail, unsigned char*& out,
                                    ByteRunLog* runs) {
         const bool in_range = trail >= 0x41 && trail <= 0xFE;

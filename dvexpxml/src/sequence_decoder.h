@@ -114,6 +114,25 @@ public:
     }
 };
 
+// An AsciiSequenceDecoder for an encoding whose every sequence is a lead byte
+// (0x81 to 0xFE; 0x80 and 0xFF are refused alone) and the byte after it.
+// `Encoding` decodes one pair:
+//   static std::size_t decode_pair(unsigned char lead, unsigned char trail,
+//                                  unsigned char*& out, ByteRunLog* runs);
+// and returns the bytes it took (1 when it refuses the lead alone).
+template <typename Encoding>
+class LeadPairDecoder : public AsciiSequenceDecoder<Encoding, 2> {
+public:
+    static std::size_t decode_sequence(const unsigned char* in, std::size_t length,
+                                       unsigned char*& out, ByteRunLog* runs) {
+        if (in[0] == 0x80 || in[0] == 0xFF) {
+            put_refused(out, runs, 1);
+            return 1;
+        }
+        return length < 2 ? 0 : Encoding::decode_pair(in[0], in[1], out, runs);
+    }
+};
+
 // Writes the sequence of `length` bytes ending in `trail` whose index entry
 // is `packed` (encoding_tables.h; 0 for none, or for a sequence that forms
 // no pointer), and returns the bytes it took: an ASCII trail byte after a
