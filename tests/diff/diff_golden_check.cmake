@@ -7,7 +7,8 @@
 #   xmlevdiff [ARGS...] OPERANDS...
 # with standard input from a.xml, and:
 #   args          options, one per line (absent: none)
-#   operands      operands, one per line (absent: a.xml and b.xml)
+#   operands      operands, one per line, \n standing for a line feed inside
+#                 one (absent: a.xml and b.xml)
 #   status        the exit status expected
 #   expected.out  standard output expected
 #   expected.err  standard error expected (absent: nothing)
@@ -18,7 +19,8 @@ require_variables(diff_golden_check TOOL CASE WORK)
 read_golden_case("${CASE}" "${WORK}")
 set(operands a.xml b.xml)
 if(EXISTS "${CASE}/operands")
-  file(STRINGS "${CASE}/operands" operands)
+  file(STRINGS "${CASE}/operands" operands ENCODING UTF-8)
+  list(TRANSFORM operands REPLACE "\\\\n" "\n")
 endif()
 
 execute_process(

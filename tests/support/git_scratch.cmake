@@ -6,7 +6,8 @@
 #   configuration reaches (HOME and the global configuration are in ${WORK}).
 # git(ARGS...)
 #   runs ${GIT} ARGS... in it and fails the test unless git succeeds; sets
-#   git_output in the caller to what it printed on standard output.
+#   git_output and git_errors in the caller to what it printed on standard
+#   output and standard error.
 function(start_git_scratch)
   file(REMOVE_RECURSE "${WORK}")
   file(MAKE_DIRECTORY "${WORK}/repo")
@@ -23,4 +24,5 @@ function(git)
     message(FATAL_ERROR "git ${ARGN}: status ${status}\n${output}${errors}")
   endif()
   set(git_output "${output}" PARENT_SCOPE)
+  set(git_errors "${errors}" PARENT_SCOPE)
 endfunction()
