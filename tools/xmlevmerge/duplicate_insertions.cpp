@@ -187,8 +187,65 @@ private:
     std::vector<OursInsertion> m_ours_inserted;  // in base order
 };
 
+// How many pieces on either side of a change of theirs a window of pieces
+// both sides wrote alike may reach.
+const std::size_t kWindowReach = 4;
+
+bool written_from_one_side(Settled how) {
+    return how == Settled::stable || how == Settled::ours || how == Settled::theirs ||
+           how == Settled::same;
+}
+
+// Pieces [first, last] as one side wrote them, if they lie end to end there.
+bool side_text(const std::vector<MergePiece>& pieces, std::size_t first, std::size_t last,
+               const MergeInput& input, ByteRange MergePiece::*side, std::string_view& text) {
+    for (std::size_t k = first; k < last; ++k) {
+        if ((pieces[k].*side).end != (pieces[k + 1].*side).begin) return false;
+    }
+    std::uint64_t begin = (pieces[first].*side).begin;
+    std::uint64_t end = (pieces[last].*side).end;
+    if (end < begin || end > input.bytes.size()) return false;
+    text = std::string_view(input.bytes).substr(begin, end - begin);
+    return true;
+}
+
+// Whether pieces [first, last], all written from one side, read the same in
+// ours and in theirs: then both sides made one change there, which the two
+// alignments with base only cut at different events.
+bool written_alike(const std::vector<MergePiece>& pieces, std::size_t first, std::size_t last,
+                   const MergeInputs& inputs) {
+    for (std::size_t k = first; k <= last; ++k) {
+        if (!written_from_one_side(pieces[k].how)) return false;
+    }
+    std::string_view ours, theirs;
+    if (!side_text(pieces, first, last, inputs.ours, &MergePiece::ours, ours)) return false;
+    if (!side_text(pieces, first, last, inputs.theirs, &MergePiece::theirs, theirs)) return false;
+    return ours.size() == theirs.size() && ours == theirs;
+}
+
+// Changes of theirs that, with the pieces around them, make the very text ours
+// wrote there are taken once, as ours wrote them.
+void settle_alike_windows(std::vector<MergePiece>& pieces, const MergeInputs& inputs) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].how != Settled::theirs) continue;
+        std::size_t lowest = i > kWindowReach ? i - kWindowReach : 0;
+        std::size_t highest = std::min(pieces.size() - 1, i + kWindowReach);
+        bool found = false;
+        for (std::size_t first = i + 1; first-- > lowest && !found;) {
+            for (std::size_t last = i; last <= highest && !found; ++last) {
+                if (!written_alike(pieces, first, last, inputs)) continue;
+                for (std::size_t k = first; k <= last; ++k) {
+                    if (pieces[k].how == Settled::theirs) pieces[k].how = Settled::same;
+                }
+                found = true;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void drop_duplicate_insertions(std::vector<MergePiece>& pieces, const MergeInputs& inputs) {
+    settle_alike_windows(pieces, inputs);
     DuplicateFilter(pieces, inputs).run();
 }
