@@ -7,7 +7,8 @@
 #   xmlevdiff [ARGS...] OPERANDS...
 # with standard input from a.xml, and:
 #   args          options, one per line (absent: none)
-#   operands      operands, one per line (absent: a.xml and b.xml)
+#   operands      operands, one per line, \n standing for a line feed inside
+#                 one (absent: a.xml and b.xml)
 #   status        the exit status expected
 #   expected.out  standard output expected
 #   expected.err  standard error expected (absent: nothing)
@@ -26,7 +27,8 @@ if(EXISTS "${CASE}/args")
 endif()
 set(operands a.xml b.xml)
 if(EXISTS "${CASE}/operands")
-  file(STRINGS "${CASE}/operands" operands)
+  file(STRINGS "${CASE}/operands" operands ENCODING UTF-8)
+  list(TRANSFORM operands REPLACE "\\\\n" "\n")
 endif()
 file(STRINGS "${CASE}/status" expected_status)
 

@@ -70,6 +70,8 @@ Node tree(std::mt19937& rng, int depth) {
     return node;
 }
 
+// No whitespace between tags: the text xmlevents prints (trimmed) is then the
+// text xmlevdiff compares (as written).
 void write(const Node& node, std::string& out) {
     if (node.kind == "comment") {
         out += "<!--" + node.text + "-->";
@@ -82,7 +84,7 @@ void write(const Node& node, std::string& out) {
         for (const auto& a : node.attributes) out += " " + a.first + "=\"" + a.second + "\"";
         out += ">" + node.text;
         for (const Node& child : node.children) write(child, out);
-        out += "</" + node.name + ">\n";
+        out += "</" + node.name + ">";
     }
 }
 
