@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "merge_plan.h"
-#include "sibling_insertions.h"
 
 #include <algorithm>
 #include <optional>
 #include <set>
 
+#include "sibling_insertions.h"
 #include "start_tag.h"
 #include "text_lines.h"
 

@@ -52,8 +52,8 @@ std::string identity_of(const MergeInput& input, std::size_t start, std::size_t 
 
 // The elements of `input` at depth `depth` among events [first, last), each
 // whole; false when one is not closed there.
-bool siblings_in(const MergeInput& input, std::size_t first, std::size_t last,
-                 std::uint32_t depth, std::vector<Sibling>& siblings) {
+bool siblings_in(const MergeInput& input, std::size_t first, std::size_t last, std::uint32_t depth,
+                 std::vector<Sibling>& siblings) {
     for (std::size_t i = first; i < last; ++i) {
         if (input.kinds[i] != EventKind::start || input.depths[i] != depth) continue;
         std::size_t end = element_end(input, i);
@@ -93,13 +93,13 @@ bool all_named(const std::vector<Sibling>& siblings, std::string_view name) {
 
 }  // namespace
 
-bool like_siblings_inserted(const MergeInput& ours, ItemRange ours_items,
-                            const MergeInput& theirs, ItemRange theirs_items) {
+bool like_siblings_inserted(const MergeInput& ours, ItemRange ours_items, const MergeInput& theirs,
+                            ItemRange theirs_items) {
     std::uint32_t depth = ours.depths[ours_items.begin];
     std::vector<Sibling> ours_new, theirs_new, before, after;
     if (!siblings_in(ours, ours_items.begin, ours_items.end, depth, ours_new)) return false;
-    if (!siblings_in(theirs, theirs_items.begin, theirs_items.end, theirs.depths[theirs_items.begin],
-                     theirs_new))
+    if (!siblings_in(theirs, theirs_items.begin, theirs_items.end,
+                     theirs.depths[theirs_items.begin], theirs_new))
         return false;
     if (ours_new.empty() || theirs_new.empty()) return false;
     ItemRange children;

@@ -18,7 +18,7 @@
 
 // Whether ours' inserted elements `ours_items` (then theirs' `theirs_items`,
 // inserted at the same place) are like siblings that may both be kept.
-bool like_siblings_inserted(const MergeInput& ours, ItemRange ours_items,
-                            const MergeInput& theirs, ItemRange theirs_items);
+bool like_siblings_inserted(const MergeInput& ours, ItemRange ours_items, const MergeInput& theirs,
+                            ItemRange theirs_items);
 
 #endif  // XMLEVMERGE_SIBLING_INSERTIONS_H
