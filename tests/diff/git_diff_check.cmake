@@ -12,29 +12,11 @@
 #         -DEXPECTED=<dir with command.out, command.err, log.out, textconv.out,
 #                     unmerged.out, conflict.out>
 #         -P git_diff_check.cmake
-foreach(var GIT XMLEVDIFF XMLEVENTS WORK EXPECTED)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "git_diff_check: ${var} is not set")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/golden_case.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../support/git_scratch.cmake")
 
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/repo")
-# No user or system configuration may change what git prints.
-set(ENV{HOME} "${WORK}")
-set(ENV{GIT_CONFIG_NOSYSTEM} 1)
-set(ENV{GIT_CONFIG_GLOBAL} "${WORK}/gitconfig")
-file(WRITE "${WORK}/gitconfig" "")
-
-function(git)
-  execute_process(COMMAND "${GIT}" ${ARGN} WORKING_DIRECTORY "${WORK}/repo"
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "git ${ARGN}: status ${status}\n${output}${errors}")
-  endif()
-  set(git_output "${output}" PARENT_SCOPE)
-  set(git_errors "${errors}" PARENT_SCOPE)
-endfunction()
+require_variables(git_diff_check GIT XMLEVDIFF XMLEVENTS WORK EXPECTED)
+start_git_scratch()
 
 git(init -q)
 git(config user.name tester)
