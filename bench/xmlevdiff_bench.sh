@@ -30,34 +30,14 @@ here="$(cd "$(dirname "$0")" && pwd)"
 make_document="$build/bench/make_document"
 xmlevents="$build/tools/xmlevents/xmlevents"
 xmlevdiff="$build/tools/xmlevdiff/xmlevdiff"
-for program in "$make_document" "$xmlevents" "$xmlevdiff"; do
-  [ -x "$program" ] || { echo "xmlevdiff_bench: $program is not built" >&2; exit 2; }
-done
-mkdir -p "$work"
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$cpus")
 repeat="${REPEAT:-3}"
+# shellcheck source=bench/tool_runs.sh
+. "$here/tool_runs.sh"
+require_built xmlevdiff_bench "$make_document" "$xmlevents" "$xmlevdiff"
+mkdir -p "$work"
 # Runs a command with its output thrown away, in the process measured.
 to_null=(sh -c 'exec "$0" "$@" > /dev/null')
-
-# measure NAME COMMAND...: runs it $repeat times; sets $seconds (the fastest
-# wall time) and $kib (the largest peak RSS).
-measure() {
-  local name="$1"; shift
-  local run s k
-  seconds="" kib=0
-  for ((run = 0; run < repeat; ++run)); do
-    /usr/bin/time -f "%e %M" -o "$work/time.$name" "${pin[@]}" "$@" || true
-    read -r s k < <(tail -n 1 "$work/time.$name")
-    if [ -z "$seconds" ] || python3 -c "import sys; sys.exit(0 if $s < $seconds else 1)"; then seconds=$s; fi
-    if [ "$k" -gt "$kib" ]; then kib=$k; fi
-  done
-}
-ratio() { python3 -c "print(f'{$1 / max($2, 0.005):.2f}')"; }
 wanted() { [[ " $sections " == *" $1 "* ]]; }
-document() {  # document SHAPE MIB FILE
-  [ -s "$3" ] || "$make_document" "$1" "$2" > "$3"
-}
 shape() {  # shape FILE ARGS...: diff_shapes.py ARGS, unless FILE is there
   local file="$1"; shift
   [ -s "$file" ] || python3 "$here/diff_shapes.py" "$@"

@@ -18,30 +18,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 make_document="$build/bench/make_document"
 xmlevdiff="$build/tools/xmlevdiff/xmlevdiff"
 xmlevmerge="$build/tools/xmlevmerge/xmlevmerge"
-for program in "$make_document" "$xmlevdiff" "$xmlevmerge"; do
-  [ -x "$program" ] || { echo "xmlevmerge_bench: $program is not built" >&2; exit 2; }
-done
-mkdir -p "$work"
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$cpus")
 repeat="${REPEAT:-1}"
-
-# measure NAME COMMAND...: sets $seconds (the fastest wall time) and $kib (the largest peak RSS).
-measure() {
-  local name="$1"; shift
-  local run s k
-  seconds="" kib=0
-  for ((run = 0; run < repeat; ++run)); do
-    /usr/bin/time -f "%e %M" -o "$work/time.$name" "${pin[@]}" "$@" || true
-    read -r s k < <(tail -n 1 "$work/time.$name")
-    if [ -z "$seconds" ] || python3 -c "import sys; sys.exit(0 if $s < $seconds else 1)"; then seconds=$s; fi
-    if [ "$k" -gt "$kib" ]; then kib=$k; fi
-  done
-}
-
-document() {  # document SHAPE MIB FILE
-  [ -s "$3" ] || "$make_document" "$1" "$2" > "$3"
-}
+# shellcheck source=bench/tool_runs.sh
+. "$here/tool_runs.sh"
+require_built xmlevmerge_bench "$make_document" "$xmlevdiff" "$xmlevmerge"
+mkdir -p "$work"
 
 echo "== three $mib MiB documents, 0.1 % of the events changed on each side"
 document mixed "$mib" "$work/base.xml"
@@ -52,8 +33,8 @@ diff_seconds=$seconds diff_kib=$kib
 measure merge sh -c "'$xmlevmerge' -p -q '$work/ours.xml' '$work/base.xml' '$work/theirs.xml' > '$work/merged.xml'; echo \$? > '$work/merge.status'"
 inputs=$(( $(stat -c %s "$work/base.xml") + $(stat -c %s "$work/ours.xml") + $(stat -c %s "$work/theirs.xml") ))
 echo "xmlevdiff base ours: ${diff_seconds} s, peak RSS $((diff_kib / 1024)) MiB"
-echo "xmlevmerge: ${seconds} s (exit $(cat "$work/merge.status")), ratio to xmlevdiff: $(python3 -c "print(f'{$seconds / $diff_seconds:.2f}')") (goal <= 1.50)"
-echo "xmlevmerge peak RSS: $((kib / 1024)) MiB for $((inputs >> 20)) MiB of input, ratio: $(python3 -c "print(f'{$kib * 1024 / $inputs:.2f}')") (goal <= 1.50)"
+echo "xmlevmerge: ${seconds} s (exit $(cat "$work/merge.status")), ratio to xmlevdiff: $(ratio "$seconds" "$diff_seconds") (goal <= 1.50)"
+echo "xmlevmerge peak RSS: $((kib / 1024)) MiB for $((inputs >> 20)) MiB of input, ratio: $(ratio "$kib * 1024" "$inputs") (goal <= 1.50)"
 
 echo "== three unrelated 16 MiB documents"
 document mixed 16 "$work/mixed16.xml"

@@ -75,30 +75,6 @@ std::string repeated(const std::string& part, unsigned times) {
     return document + "</f>";
 }
 
-// An event in jsonl form, without its position: the same event of either
-// document reads the same.
-std::string canonical(const JsonValue& value) {
-    switch (value.kind) {
-        case JsonValue::Kind::string:
-            return "\"" + value.text + "\"";
-        case JsonValue::Kind::array: {
-            std::string out = "[";
-            for (const JsonValue& item : value.items) out += canonical(item) + ",";
-            return out + "]";
-        }
-        case JsonValue::Kind::object: {
-            std::string out = "{";
-            for (const auto& member : value.members) {
-                if (member.first == "line" || member.first == "column") continue;
-                out += member.first + ":" + canonical(member.second) + ",";
-            }
-            return out + "}";
-        }
-        default:
-            return value.text;
-    }
-}
-
 JsonValue parsed(const std::string& line) {
     JsonValue value;
     std::string error;
@@ -136,7 +112,7 @@ bool events_of(const std::string& path, const ReadOptions& options,
         out.put('\n');
     }
     out.flush();
-    for (const std::string& line : lines_of(text)) events.push_back(canonical(parsed(line)));
+    for (const std::string& line : lines_of(text)) events.push_back(canonical_json(parsed(line)));
     return true;
 }
 
@@ -150,9 +126,9 @@ void apply_changes(const std::string& changes, std::vector<std::string>& events)
         const std::vector<JsonValue>& added = hunk->member("added")->items;
         FUZZ_CHECK(at + removed.size() <= events.size());
         for (std::size_t k = 0; k < removed.size(); ++k)
-            FUZZ_CHECK(events[at + k] == canonical(removed[k]));
+            FUZZ_CHECK(events[at + k] == canonical_json(removed[k]));
         std::vector<std::string> inserted;
-        for (const JsonValue& event : added) inserted.push_back(canonical(event));
+        for (const JsonValue& event : added) inserted.push_back(canonical_json(event));
         events.erase(events.begin() + static_cast<long>(at),
                      events.begin() + static_cast<long>(at + removed.size()));
         events.insert(events.begin() + static_cast<long>(at), inserted.begin(), inserted.end());

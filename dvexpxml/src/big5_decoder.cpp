@@ -22,50 +22,24 @@ constexpr PairedPointer kPairedPointers[] = {
     {1166, 0x00EA, 0x030C},
 };
 
-class Big5Decoder final : public SequenceDecoder<Big5Decoder, 2> {
+class Big5Decoder final : public LeadPairDecoder<Big5Decoder> {
 public:
-    std::size_t decode_span(const unsigned char* in, std::size_t length, unsigned char*& out,
-                            ByteRunLog* runs) {
-        std::size_t at = 0;
-        while (at < length) {
-            const unsigned char byte = in[at];
-            if (byte < 0x80) {
-                put_character(out, runs, 1, byte);
-                ++at;
-            } else if (byte == 0x80 || byte == 0xFF) {
-                put_refused(out, runs, 1);
-                ++at;
-            } else if (at + 1 == length) {
-                break;
-            } else {
-                at += decode_pair(byte, in[at + 1], out, runs);
-            }
-        }
-        return at;
-    }
-
-private:
-    // Decodes a lead byte and the byte after it; returns the bytes taken
-    // (an ASCII byte after a refused lead is decoded again).
+    // A trail byte of 0x40 to 0x7E or 0xA1 to 0xFE forms a pointer.
     static std::size_t decode_pair(unsigned char lead, unsigned char trail, unsigned char*& out,
                                    ByteRunLog* runs) {
+        std::uint32_t packed = 0;
         if ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)) {
             const std::uint32_t offset = trail < 0x7F ? 0x40 : 0x62;
             const std::uint32_t pointer = (lead - 0x81) * 157 + (trail - offset);
             if (put_paired(pointer, out, runs)) {
                 return 2;
             }
-            const std::uint32_t packed = tables::kBig5[pointer];
-            if (packed != 0) {
-                put_packed(out, runs, 2, packed, tables::packed_length(packed));
-                return 2;
-            }
+            packed = tables::kBig5[pointer];
         }
-        const std::size_t taken = trail < 0x80 ? 1 : 2;
-        put_refused(out, runs, static_cast<std::uint32_t>(taken));
-        return taken;
+        return put_indexed(out, runs, 2, packed, trail);
     }
 
+private:
     // Writes the two code points of a paired pointer, noted as one run of
     // two bytes; false for any other pointer.
     static bool put_paired(std::uint32_t pointer, unsigned char*& out, ByteRunLog* runs) {

@@ -31,37 +31,21 @@ std::uint32_t ranges_code_point(std::uint32_t pointer) {
     return range.code_point + pointer - range.pointer;
 }
 
-class Gb18030Decoder final : public SequenceDecoder<Gb18030Decoder, 4> {
+class Gb18030Decoder final : public AsciiSequenceDecoder<Gb18030Decoder, 4> {
 public:
-    std::size_t decode_span(const unsigned char* in, std::size_t length, unsigned char*& out,
-                            ByteRunLog* runs) {
-        std::size_t at = 0;
-        while (at < length) {
-            const unsigned char byte = in[at];
-            std::size_t taken = 1;
-            if (byte < 0x80) {
-                put_character(out, runs, 1, byte);
-            } else if (byte == 0x80) {
-                put_character(out, runs, 1, 0x20AC);
-            } else if (byte == 0xFF) {
-                put_refused(out, runs, 1);
-            } else {
-                taken = decode_sequence(in + at, length - at, out, runs);
-                if (taken == 0) {
-                    break;
-                }
-            }
-            at += taken;
-        }
-        return at;
-    }
-
-private:
-    // Decodes the sequence that the lead byte at `in` opens; returns the
-    // bytes taken (bytes after a refused lead that may open or be
-    // characters are decoded again), or 0 when the span ends inside it.
+    // 0x80 is the euro sign and 0xFF refused alone; a lead byte opens a two-
+    // or four-byte sequence (bytes after a refused lead that may open or be
+    // characters are decoded again).
     static std::size_t decode_sequence(const unsigned char* in, std::size_t length,
                                        unsigned char*& out, ByteRunLog* runs) {
+        if (in[0] == 0x80) {
+            put_character(out, runs, 1, 0x20AC);
+            return 1;
+        }
+        if (in[0] == 0xFF) {
+            put_refused(out, runs, 1);
+            return 1;
+        }
         if (length < 2) {
             return 0;
         }
@@ -94,19 +78,15 @@ private:
         return 4;
     }
 
+private:
     static std::size_t decode_pair(unsigned char lead, unsigned char trail, unsigned char*& out,
                                    ByteRunLog* runs) {
+        std::uint32_t packed = 0;
         if ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE)) {
             const std::uint32_t offset = trail < 0x7F ? 0x40 : 0x41;
-            const std::uint32_t packed = tables::kGb18030[(lead - 0x81) * 190 + (trail - offset)];
-            if (packed != 0) {
-                put_packed(out, runs, 2, packed, tables::packed_length(packed));
-                return 2;
-            }
+            packed = tables::kGb18030[(lead - 0x81) * 190 + (trail - offset)];
         }
-        const std::size_t taken = trail < 0x80 ? 1 : 2;
-        put_refused(out, runs, static_cast<std::uint32_t>(taken));
-        return taken;
+        return put_indexed(out, runs, 2, packed, trail);
     }
 };
 

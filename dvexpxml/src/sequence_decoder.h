@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "decoder_output.h"
+#include "encoding_tables.h"
 #include "text_decoder.h"
 
 namespace dvexpxml::detail {
@@ -82,6 +83,70 @@ private:
     unsigned char m_held[kLongest] = {};
     std::size_t m_held_length = 0;
 };
+
+// A SequenceDecoder for an encoding in which ASCII stands for itself and
+// every other byte opens a sequence. `Encoding` decodes one sequence:
+//   static std::size_t decode_sequence(const unsigned char* in, std::size_t length,
+//                                      unsigned char*& out, ByteRunLog* runs);
+// writes the sequence that the byte at `in` (not ASCII) opens and returns the
+// bytes it took, or 0 when the `length` bytes end inside it.
+template <typename Encoding, std::size_t kLongest>
+class AsciiSequenceDecoder : public SequenceDecoder<Encoding, kLongest> {
+public:
+    std::size_t decode_span(const unsigned char* in, std::size_t length, unsigned char*& out,
+                            ByteRunLog* runs) {
+        std::size_t at = 0;
+        while (at < length) {
+            const unsigned char byte = in[at];
+            if (byte < 0x80) {
+                *out++ = byte;
+                note_run(runs, 1, 1);
+                ++at;
+                continue;
+            }
+            const std::size_t taken = Encoding::decode_sequence(in + at, length - at, out, runs);
+            if (taken == 0) {
+                break;
+            }
+            at += taken;
+        }
+        return at;
+    }
+};
+
+// An AsciiSequenceDecoder for an encoding whose every sequence is a lead byte
+// (0x81 to 0xFE; 0x80 and 0xFF are refused alone) and the byte after it.
+// `Encoding` decodes one pair:
+//   static std::size_t decode_pair(unsigned char lead, unsigned char trail,
+//                                  unsigned char*& out, ByteRunLog* runs);
+// and returns the bytes it took (1 when it refuses the lead alone).
+template <typename Encoding>
+class LeadPairDecoder : public AsciiSequenceDecoder<Encoding, 2> {
+public:
+    static std::size_t decode_sequence(const unsigned char* in, std::size_t length,
+                                       unsigned char*& out, ByteRunLog* runs) {
+        if (in[0] == 0x80 || in[0] == 0xFF) {
+            put_refused(out, runs, 1);
+            return 1;
+        }
+        return length < 2 ? 0 : Encoding::decode_pair(in[0], in[1], out, runs);
+    }
+};
+
+// Writes the sequence of `length` bytes ending in `trail` whose index entry
+// is `packed` (encoding_tables.h; 0 for none, or for a sequence that forms
+// no pointer), and returns the bytes it took: an ASCII trail byte after a
+// refused sequence is decoded again.
+inline std::size_t put_indexed(unsigned char*& out, ByteRunLog* runs, std::uint32_t length,
+                               std::uint32_t packed, unsigned char trail) {
+    if (packed != 0) {
+        put_packed(out, runs, length, packed, tables::packed_length(packed));
+        return length;
+    }
+    const std::uint32_t taken = trail < 0x80 ? length - 1 : length;
+    put_refused(out, runs, taken);
+    return taken;
+}
 
 }  // namespace dvexpxml::detail
 

@@ -44,33 +44,23 @@ constexpr ByteTables kByteTables = make_byte_tables();
 // The user-defined rows, read as private use.
 bool is_user_defined(std::uint32_t pointer) { return pointer >= 8836 && pointer <= 10715; }
 
-class ShiftJisDecoder final : public SequenceDecoder<ShiftJisDecoder, 2> {
+class ShiftJisDecoder final : public AsciiSequenceDecoder<ShiftJisDecoder, 2> {
 public:
-    std::size_t decode_span(const unsigned char* in, std::size_t length, unsigned char*& out,
-                            ByteRunLog* runs) {
-        std::size_t at = 0;
-        while (at < length) {
-            const unsigned char byte = in[at];
-            const std::uint16_t row_start = kByteTables.row_start[byte];
-            if (row_start == kNotLead) {
-                decode_single(byte, out, runs);
-                ++at;
-            } else if (at + 1 == length) {
-                break;
-            } else {
-                at += decode_pair(row_start, in[at + 1], out, runs);
-            }
+    // A lead byte and the byte after it, or a byte that opens no sequence.
+    static std::size_t decode_sequence(const unsigned char* in, std::size_t length,
+                                       unsigned char*& out, ByteRunLog* runs) {
+        const std::uint16_t row_start = kByteTables.row_start[in[0]];
+        if (row_start == kNotLead) {
+            decode_single(in[0], out, runs);
+            return 1;
         }
-        return at;
+        return length < 2 ? 0 : decode_pair(row_start, in[1], out, runs);
     }
 
 private:
-    // A byte that opens no sequence: ASCII (and 0x80), katakana, or refused.
+    // A byte above ASCII that opens no sequence: 0x80, katakana, or refused.
     static void decode_single(unsigned char byte, unsigned char*& out, ByteRunLog* runs) {
-        if (byte < 0x80) {
-            *out++ = byte;
-            note_run(runs, 1, 1);
-        } else if (byte == 0x80) {
+        if (byte == 0x80) {
             put_character(out, runs, 1, byte);
         } else if (byte >= 0xA1 && byte <= 0xDF) {
             put_character(out, runs, 1, 0xFF61 - 0xA1 + byte);
@@ -84,21 +74,16 @@ private:
     static std::size_t decode_pair(std::uint32_t row_start, unsigned char trail,
                                    unsigned char*& out, ByteRunLog* runs) {
         const std::uint8_t column = kByteTables.column[trail];
+        std::uint32_t packed = 0;
         if (column != kNoColumn) {
             const std::uint32_t pointer = row_start + column;
-            const std::uint32_t packed = tables::kJis0208[pointer];
-            if (packed != 0 && !is_user_defined(pointer)) {
-                put_packed(out, runs, 2, packed, tables::packed_length(packed));
-                return 2;
-            }
             if (is_user_defined(pointer)) {
                 put_character(out, runs, 2, 0xE000 - 8836 + pointer);
                 return 2;
             }
+            packed = tables::kJis0208[pointer];
         }
-        const std::size_t taken = trail < 0x80 ? 1 : 2;
-        put_refused(out, runs, static_cast<std::uint32_t>(taken));
-        return taken;
+        return put_indexed(out, runs, 2, packed, trail);
     }
 };
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // parse_diff_command_line: the options, the operands (two files, or git's
-// seven arguments), and the usage errors.
+// seven, nine or one arguments), and the usage errors.
 #include "diff_command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ TEST(DiffCommandLine, DefaultsForTwoFiles) {
     EXPECT_EQ(line.color, ColorWhen::automatic);
     EXPECT_FALSE(line.brief || line.jsonl || line.minimal || line.from_git);
     EXPECT_FALSE(line.read.keep_whitespace || line.read.ignore_attribute_order);
+    EXPECT_FALSE(line.read.namespaces || line.fallback_text);
     EXPECT_EQ(line.read.ignored, 0u);
+    EXPECT_EQ(line.read.whitespace, WhitespaceRule::content);
 }
 
 TEST(DiffCommandLine, EveryOption) {
@@ -43,6 +46,19 @@ TEST(DiffCommandLine, EveryOption) {
     EXPECT_EQ(line.keys[1].element, "item");
     EXPECT_EQ(line.keys[1].attribute, "n");
     EXPECT_EQ(line.new_file, "-");
+    EXPECT_EQ(line.old_encoding, "UTF-16");
+    EXPECT_EQ(line.new_encoding, "UTF-16");
+    EXPECT_EQ(line.read.whitespace, WhitespaceRule::collapsed);
+}
+
+TEST(DiffCommandLine, OptionsOfOneSideAndTheFallback) {
+    DiffCommandLine line = parse({"--encoding1=ISO-8859-1", "-e", "UTF-8", "--encoding2",
+                                  "windows-1252", "--namespaces", "--fallback=text", "a", "b"});
+    EXPECT_EQ(line.old_encoding, "UTF-8");
+    EXPECT_EQ(line.new_encoding, "windows-1252");
+    EXPECT_TRUE(line.read.namespaces && line.fallback_text);
+    EXPECT_FALSE(parse({"--fallback=text", "--fallback=none", "a", "b"}).fallback_text);
+    EXPECT_EQ(parse({"-w", "a", "b"}).read.whitespace, WhitespaceRule::parsed);
 }
 
 TEST(DiffCommandLine, WordDiffAloneIsPlainAndSetsAreListed) {
@@ -73,6 +89,26 @@ TEST(DiffCommandLine, GitsSevenArgumentsNameTheFilesByThePath) {
     EXPECT_EQ(deleted.new_name, "/dev/null");
 }
 
+TEST(DiffCommandLine, GitsNineArgumentsNameARenamedFileByBothPaths) {
+    DiffCommandLine line =
+        parse({"old.xml", "/tmp/old", "0123abcd", "100644", "new.xml", "4567ef01", "100644",
+               "new.xml", "similarity index 90%\nrename from old.xml\nrename to new.xml\n"});
+    EXPECT_TRUE(line.from_git);
+    EXPECT_EQ(line.old_name, "a/old.xml");
+    EXPECT_EQ(line.new_name, "b/new.xml");
+    EXPECT_EQ(line.new_file, "new.xml");
+    EXPECT_EQ(line.git.header, "similarity index 90%\nrename from old.xml\nrename to new.xml\n");
+}
+
+TEST(DiffCommandLine, GitsPathAloneIsAnUnmergedPath) {
+    EXPECT_EQ(parse({"doc.xml"}).action, DiffCommandLine::Action::usage_error);
+    ::setenv("GIT_DIFF_PATH_COUNTER", "1", 1);
+    DiffCommandLine line = parse({"doc.xml"});
+    ::unsetenv("GIT_DIFF_PATH_COUNTER");
+    EXPECT_EQ(line.action, DiffCommandLine::Action::unmerged);
+    EXPECT_EQ(line.git.old_side.path, "doc.xml");
+}
+
 TEST(DiffCommandLine, SevenOtherOperandsAreTooMany) {
     DiffCommandLine line = parse({"a", "b", "c", "d", "e", "f", "g"});
     EXPECT_EQ(line.action, DiffCommandLine::Action::usage_error);
@@ -101,6 +137,9 @@ const UsageCase kUsageErrors[] = {
      "invalid kind 'cdata' for --ignore (comment, pi, doctype, xmldecl, whitespace)"},
     {"KeyWithoutAttribute", {"--key=book", "a", "b"}, "invalid key 'book' (ELEMENT@ATTRIBUTE)"},
     {"KeyWithoutElement", {"--key=@id", "a", "b"}, "invalid key '@id' (ELEMENT@ATTRIBUTE)"},
+    {"FallbackUnknown",
+     {"--fallback=xml", "a", "b"},
+     "invalid argument 'xml' for --fallback (text, none)"},
     {"WordDiffUnknown",
      {"--word-diff=porcelain", "a", "b"},
      "invalid argument 'porcelain' for --word-diff (plain, color, none)"},

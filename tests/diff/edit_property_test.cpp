@@ -70,6 +70,8 @@ Node tree(std::mt19937& rng, int depth) {
     return node;
 }
 
+// No whitespace between tags: the text xmlevents prints (trimmed) is then the
+// text xmlevdiff compares (as written).
 void write(const Node& node, std::string& out) {
     if (node.kind == "comment") {
         out += "<!--" + node.text + "-->";
@@ -82,7 +84,7 @@ void write(const Node& node, std::string& out) {
         for (const auto& a : node.attributes) out += " " + a.first + "=\"" + a.second + "\"";
         out += ">" + node.text;
         for (const Node& child : node.children) write(child, out);
-        out += "</" + node.name + ">\n";
+        out += "</" + node.name + ">";
     }
 }
 
@@ -156,29 +158,6 @@ std::size_t edit(std::mt19937& rng, Node& root, bool reorders = false) {
     }
 }
 
-// A JSON value written again without positions, members in order.
-std::string canonical(const JsonValue& value) {
-    switch (value.kind) {
-        case JsonValue::Kind::string:
-            return "\"" + value.text + "\"";
-        case JsonValue::Kind::array: {
-            std::string out = "[";
-            for (const JsonValue& item : value.items) out += canonical(item) + ",";
-            return out + "]";
-        }
-        case JsonValue::Kind::object: {
-            std::string out = "{";
-            for (const auto& member : value.members) {
-                if (member.first == "line" || member.first == "column") continue;
-                out += member.first + ":" + canonical(member.second) + ",";
-            }
-            return out + "}";
-        }
-        default:
-            return value.text;
-    }
-}
-
 JsonValue parsed(const std::string& line) {
     JsonValue value;
     std::string error;
@@ -191,7 +170,8 @@ std::vector<std::string> event_stream(const ScratchDir& dir, const std::string& 
     ToolRun run = run_xmlevents(dir.path(), {"--format=jsonl", file});
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> events;
-    for (const std::string& line : lines_of(run.out)) events.push_back(canonical(parsed(line)));
+    for (const std::string& line : lines_of(run.out))
+        events.push_back(canonical_json(parsed(line)));
     return events;
 }
 
@@ -228,11 +208,11 @@ std::size_t apply_changes(const std::string& changes, std::vector<std::string>& 
         EXPECT_LE(at + removed.size(), events.size());
         if (at + removed.size() > events.size()) return changed;
         for (std::size_t k = 0; k < removed.size(); ++k) {
-            EXPECT_EQ(events[at + k], canonical(removed[k]))
+            EXPECT_EQ(events[at + k], canonical_json(removed[k]))
                 << "removed event " << k << " at " << at;
         }
         std::vector<std::string> inserted;
-        for (const JsonValue& event : added) inserted.push_back(canonical(event));
+        for (const JsonValue& event : added) inserted.push_back(canonical_json(event));
         events.erase(events.begin() + static_cast<long>(at),
                      events.begin() + static_cast<long>(at + removed.size()));
         events.insert(events.begin() + static_cast<long>(at), inserted.begin(), inserted.end());

@@ -35,7 +35,8 @@ struct Pair {
                     bool new_absent = false) {
         dir.write_file("old.xml", old_text);
         dir.write_file("new.xml", new_text);
-        PairedSide old_side{dir.at("old.xml"), false}, new_side{dir.at("new.xml"), new_absent};
+        PairedSide old_side{dir.at("old.xml"), false, -1, ""};
+        PairedSide new_side{dir.at("new.xml"), new_absent, -1, ""};
         HeadOptions head;
         head.window = kWindow;
         head.stop_at_difference = stop;

@@ -5,28 +5,11 @@
 # different values of one version are left as a conflict git reports.
 #
 #   cmake -DGIT=<git> -DXMLEVMERGE=<xmlevmerge> -DWORK=<scratch dir> -P git_merge_check.cmake
-foreach(var GIT XMLEVMERGE WORK)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "git_merge_check: ${var} is not set")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/golden_case.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../support/git_scratch.cmake")
 
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/repo")
-# No user or system configuration may change what git does.
-set(ENV{HOME} "${WORK}")
-set(ENV{GIT_CONFIG_NOSYSTEM} 1)
-set(ENV{GIT_CONFIG_GLOBAL} "${WORK}/gitconfig")
-file(WRITE "${WORK}/gitconfig" "")
-
-# git ARGS...: fails the test unless git succeeds.
-function(git)
-  execute_process(COMMAND "${GIT}" ${ARGN} WORKING_DIRECTORY "${WORK}/repo"
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "git ${ARGN}: status ${status}\n${output}${errors}")
-  endif()
-endfunction()
+require_variables(git_merge_check GIT XMLEVMERGE WORK)
+start_git_scratch()
 
 # commit(FILE TEXT MESSAGE): writes FILE and commits it.
 function(commit file text message)

@@ -13,27 +13,10 @@
 #   expected.err    standard error expected (absent: nothing)
 #   expected.jsonl  the report expected (absent: not compared)
 include("${CMAKE_CURRENT_LIST_DIR}/../support/compare_run.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../support/golden_case.cmake")
 
-foreach(var TOOL CASE WORK)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "merge_golden_check: ${var} is not set")
-  endif()
-endforeach()
-
-get_filename_component(name "${CASE}" NAME)
-set(args "")
-if(EXISTS "${CASE}/args")
-  file(STRINGS "${CASE}/args" args)
-endif()
-file(STRINGS "${CASE}/status" expected_status)
-
-file(MAKE_DIRECTORY "${WORK}")
-set(actual "${WORK}/${name}")
-set(expected_err "${CASE}/expected.err")
-if(NOT EXISTS "${expected_err}")
-  set(expected_err "${WORK}/${name}.empty")
-  file(WRITE "${expected_err}" "")
-endif()
+require_variables(merge_golden_check TOOL CASE WORK)
+read_golden_case("${CASE}" "${WORK}")
 file(REMOVE "${actual}.jsonl")
 
 execute_process(

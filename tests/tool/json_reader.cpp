@@ -276,3 +276,25 @@ bool parse_json(const std::string& text, JsonValue& value, std::string& error) {
     value = JsonValue();
     return JsonReader(text).read_document(value, error);
 }
+
+std::string canonical_json(const JsonValue& value) {
+    switch (value.kind) {
+        case JsonValue::Kind::string:
+            return "\"" + value.text + "\"";
+        case JsonValue::Kind::array: {
+            std::string out = "[";
+            for (const JsonValue& item : value.items) out += canonical_json(item) + ",";
+            return out + "]";
+        }
+        case JsonValue::Kind::object: {
+            std::string out = "{";
+            for (const auto& member : value.members) {
+                if (member.first == "line" || member.first == "column") continue;
+                out += member.first + ":" + canonical_json(member.second) + ",";
+            }
+            return out + "}";
+        }
+        default:
+            return value.text;
+    }
+}

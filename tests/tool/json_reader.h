@@ -24,4 +24,8 @@ struct JsonValue {
 // On failure returns false and says why and where in `error`.
 bool parse_json(const std::string& text, JsonValue& value, std::string& error);
 
+// `value` written again without its "line" and "column" members at any depth,
+// members in order: the same event of two documents reads the same.
+std::string canonical_json(const JsonValue& value);
+
 #endif  // XMLEVENTS_TESTS_JSON_READER_H

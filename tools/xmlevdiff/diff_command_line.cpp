@@ -4,6 +4,7 @@
 #include <dvexpxml_tools/option_reader.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -11,16 +12,20 @@ namespace {
 enum class OptionId {
     keep_whitespace,
     encoding,
+    encoding1,
+    encoding2,
     unified,
     color,
     brief,
     format,
     ignore,
     ignore_attribute_order,
+    namespaces,
     key,
     ignore_order,
     word_diff,
     minimal,
+    fallback,
     help,
     version
 };
@@ -28,16 +33,20 @@ enum class OptionId {
 const std::vector<OptionSpec> kOptions = {
     {'w', "keep-whitespace", OptionValue::none, int(OptionId::keep_whitespace)},
     {'e', "encoding", OptionValue::required, int(OptionId::encoding)},
+    {'\0', "encoding1", OptionValue::required, int(OptionId::encoding1)},
+    {'\0', "encoding2", OptionValue::required, int(OptionId::encoding2)},
     {'U', "unified", OptionValue::required, int(OptionId::unified)},
     {'\0', "color", OptionValue::optional, int(OptionId::color)},
     {'q', "brief", OptionValue::none, int(OptionId::brief)},
     {'\0', "format", OptionValue::required, int(OptionId::format)},
     {'\0', "ignore", OptionValue::required, int(OptionId::ignore)},
     {'\0', "ignore-attribute-order", OptionValue::none, int(OptionId::ignore_attribute_order)},
+    {'\0', "namespaces", OptionValue::none, int(OptionId::namespaces)},
     {'\0', "key", OptionValue::required, int(OptionId::key)},
     {'\0', "ignore-order", OptionValue::required, int(OptionId::ignore_order)},
     {'\0', "word-diff", OptionValue::optional, int(OptionId::word_diff)},
     {'\0', "minimal", OptionValue::none, int(OptionId::minimal)},
+    {'\0', "fallback", OptionValue::required, int(OptionId::fallback)},
     {'h', "help", OptionValue::none, int(OptionId::help)},
     {'\0', "version", OptionValue::none, int(OptionId::version)},
 };
@@ -118,7 +127,13 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
             line.read.keep_whitespace = true;
             break;
         case OptionId::encoding:
-            line.read.encoding = value;
+            line.read.encoding = line.old_encoding = line.new_encoding = value;
+            break;
+        case OptionId::encoding1:
+            line.old_encoding = value;
+            break;
+        case OptionId::encoding2:
+            line.new_encoding = value;
             break;
         case OptionId::unified: {
             long count = parse_count(value);
@@ -155,6 +170,9 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
         case OptionId::ignore_attribute_order:
             line.read.ignore_attribute_order = true;
             break;
+        case OptionId::namespaces:
+            line.read.namespaces = true;
+            break;
         case OptionId::key:
             return apply_key(line, value);
         case OptionId::ignore_order:
@@ -165,6 +183,15 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
             return apply_word_diff(line, value);
         case OptionId::minimal:
             line.minimal = true;
+            break;
+        case OptionId::fallback:
+            if (std::strcmp(value, "text") == 0) {
+                line.fallback_text = true;
+            } else if (std::strcmp(value, "none") == 0) {
+                line.fallback_text = false;
+            } else {
+                return "invalid argument '" + std::string(value) + "' for --fallback (text, none)";
+            }
             break;
         case OptionId::help:
             line.action = DiffCommandLine::Action::help;
@@ -177,38 +204,26 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
     return std::string();
 }
 
-bool is_object_name(const std::string& text) {
-    if (text == ".") return true;
-    if (text.size() < 4) return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
-}
-
-bool is_file_mode(const std::string& text) {
-    if (text == ".") return true;
-    if (text.size() != 6) return false;
-    for (char c : text) {
-        if (c < '0' || c > '7') return false;
-    }
-    return true;
-}
-
-// git runs an external diff with: path old-file old-hex old-mode new-file new-hex new-mode.
-bool looks_like_git(const std::vector<std::string>& operands) {
-    return operands.size() == 7 && is_object_name(operands[2]) && is_file_mode(operands[3]) &&
-           is_object_name(operands[5]) && is_file_mode(operands[6]);
+// git runs its external diff with the path alone for an unmerged path, and
+// sets GIT_DIFF_PATH_COUNTER for every path it runs it for.
+bool is_unmerged_from_git(const std::vector<std::string>& operands) {
+    return operands.size() == 1 && std::getenv("GIT_DIFF_PATH_COUNTER") != nullptr;
 }
 
 void take_files(DiffCommandLine& line, const std::vector<std::string>& operands) {
-    if (looks_like_git(operands)) {
+    if (is_unmerged_from_git(operands)) {
+        line.action = DiffCommandLine::Action::unmerged;
         line.from_git = true;
-        line.old_file = operands[1];
-        line.new_file = operands[4];
+        line.git.old_side.path = line.git.new_side.path = operands[0];
+        return;
+    }
+    if (read_git_operands(operands, line.git)) {
+        line.from_git = true;
+        line.old_file = line.git.old_side.file;
+        line.new_file = line.git.new_side.file;
         // As git names them; an added or deleted file's missing side is /dev/null.
-        line.old_name = operands[1] == "/dev/null" ? operands[1] : "a/" + operands[0];
-        line.new_name = operands[4] == "/dev/null" ? operands[4] : "b/" + operands[0];
+        line.old_name = line.git.old_side.exists() ? "a/" + line.git.old_side.path : "/dev/null";
+        line.new_name = line.git.new_side.exists() ? "b/" + line.git.new_side.path : "/dev/null";
         return;
     }
     if (operands.size() != 2) {
@@ -224,6 +239,15 @@ void take_files(DiffCommandLine& line, const std::vector<std::string>& operands)
     line.new_file = line.new_name = operands[1];
 }
 
+// Nothing that can change a document's content is ignored unless asked:
+// by default only indentation is; -w compares every byte of text;
+// --ignore=whitespace also collapses runs of whitespace inside text.
+WhitespaceRule whitespace_rule(const ReadOptions& read) {
+    if ((read.ignored & kIgnoreWhitespace) != 0) return WhitespaceRule::collapsed;
+    if (read.keep_whitespace) return WhitespaceRule::parsed;
+    return WhitespaceRule::content;
+}
+
 }  // namespace
 
 DiffCommandLine parse_diff_command_line(int argc, const char* const* argv) {
@@ -237,6 +261,7 @@ DiffCommandLine parse_diff_command_line(int argc, const char* const* argv) {
         operands);
     if (line.error.empty() && line.action == DiffCommandLine::Action::run)
         take_files(line, operands);
+    line.read.whitespace = whitespace_rule(line.read);
     if (!line.error.empty()) line.action = DiffCommandLine::Action::usage_error;
     return line;
 }
@@ -245,21 +270,27 @@ const char* diff_help_text() {
     return "Usage: xmlevdiff [OPTION]... FILE1 FILE2\n"
            "Compare two XML documents event by event and print their differences as a\n"
            "unified diff of xmlevents' event lines. FILE1 or FILE2 may be - for\n"
-           "standard input. Called with git's seven external-diff arguments, compare\n"
-           "the old and the new file and name them by the path.\n"
+           "standard input. Called with git's seven or nine external-diff arguments,\n"
+           "compare the old and the new file and print the diff as git would.\n"
            "\n"
            "Options:\n"
-           "  -w, --keep-whitespace     keep whitespace-only text and do not trim text\n"
+           "  -w, --keep-whitespace     compare every byte of text, whitespace-only text\n"
+           "                            included (by default only indentation between\n"
+           "                            tags is left out)\n"
            "  -e, --encoding=NAME       decode both inputs as NAME, whatever they declare\n"
+           "      --encoding1=NAME      decode FILE1 only as NAME\n"
+           "      --encoding2=NAME      decode FILE2 only as NAME\n"
            "  -U, --unified=N           show N events of context (default 3)\n"
-           "      --color[=WHEN]        colour the output: auto (on a terminal), always,\n"
-           "                            never (default auto)\n"
+           "      --color[=WHEN]        colour the output: auto (on a terminal or git's\n"
+           "                            pager), always, never (default auto)\n"
            "  -q, --brief               only say whether the documents differ\n"
            "      --format=FORMAT       'unified' (default) or 'jsonl': one JSON object\n"
            "                            per change\n"
            "      --ignore=KIND[,KIND]  leave out comment, pi, doctype, xmldecl or\n"
-           "                            whitespace (whitespace-only text) events\n"
+           "                            whitespace events; whitespace also compares text\n"
+           "                            with runs of whitespace collapsed\n"
            "      --ignore-attribute-order  compare attributes as a set\n"
+           "      --namespaces          compare names by namespace and local name\n"
            "      --key=ELEMENT@ATTRIBUTE   pair ELEMENTs among their siblings by\n"
            "                            ATTRIBUTE's value, across reorders, and name them\n"
            "                            so in paths (may be repeated)\n"
@@ -270,6 +301,9 @@ const char* diff_help_text() {
            "                            color, or none\n"
            "      --minimal             always find the fewest changed events, however\n"
            "                            long it takes\n"
+           "      --fallback=WHEN       'text': compare a document that is not\n"
+           "                            well-formed line by line (always so from git);\n"
+           "                            'none' (default): report it, exit 2\n"
            "  -h, --help                print this help and exit\n"
            "      --version             print the version line and exit\n"
            "\n"

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "changed_lines.h"
+#include "hunk_header.h"
 #include "jsonl_change_members.h"
 
 namespace {
@@ -41,17 +43,25 @@ public:
     }
 
     void hunk(const std::vector<ChangeBlock>& blocks, const Hunk& hunk) {
-        StreamPosition old_at = position_at(m_docs.old_stream, hunk.old_begin);
-        StreamPosition new_at = position_at(m_docs.new_stream, hunk.new_begin);
         if (m_color) m_out.append(kCyan);
+        // The streams leave out the equal head of both documents: lines
+        // count from the documents' first events.
+        std::size_t head = m_docs.head;
         m_out.append("@@ -", 4);
-        position(old_at);
+        write_hunk_range(m_out, head + hunk.old_begin, head + hunk.old_end);
         m_out.append(" +", 2);
-        position(new_at);
+        write_hunk_range(m_out, head + hunk.new_begin, head + hunk.new_end);
         m_out.append(" @@", 3);
         if (m_color) m_out.append(kReset);
         m_out.put(' ');
-        m_out.append(hunk.path.data(), hunk.path.size());
+        // A hunk of a keyed section may hold no block (a moved element shown
+        // whole): its position is then where it begins.
+        position(hunk.first_block < hunk.end_block
+                     ? change_position(blocks[hunk.first_block])
+                     : position_at(m_docs.old_stream, hunk.old_begin));
+        m_out.put(' ');
+        std::string path = shortened_path(hunk.path);
+        m_out.append(path.data(), path.size());
         m_out.put('\n');
 
         std::size_t i = hunk.old_begin;
@@ -71,6 +81,13 @@ private:
         m_out.append(name.data(), name.size());
         if (m_color) m_out.append(kReset);
         m_out.put('\n');
+    }
+
+    // Where the change begins: in FILE1, or in FILE2 where it only adds
+    // (the document whose element path the header shows).
+    StreamPosition change_position(const ChangeBlock& block) const {
+        if (block.old_begin != block.old_end) return m_docs.old_stream.position(block.old_begin);
+        return position_at(m_docs.new_stream, block.new_begin);
     }
 
     void position(const StreamPosition& at) {

@@ -4,13 +4,15 @@
 // Unified (the default):
 //   --- FILE1
 //   +++ FILE2
-//   @@ -LINE1:COLUMN1 +LINE2:COLUMN2 @@ PATH
+//   @@ -A,B +C,D @@ LINE:COLUMN PATH
 //    start title           an equal event (context)
 //   -char "Old"            an event of FILE1 only
 //   +char "New"            an event of FILE2 only
-// The positions are those of the hunk's first event in each file (of the
-// event the hunk comes before, when it shows none of that file); the path is
-// that of its first changed event. Event lines are xmlevents' text lines;
+// A,B and C,D are the hunk's event lines in each stream as diff -u counts
+// text lines (first line from 1, then the count), so that patch applies the
+// diff to the xmlevents output; LINE:COLUMN and PATH, in the place git gives
+// a function's name, are where the hunk's first change lies: in FILE1, or in
+// FILE2 when it only adds. Event lines are xmlevents' text lines;
 // a removed and an added event that pair up show what changed inside them
 // (changed_lines.h), with --word-diff as one line.
 //

@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "diff_command_line.h"
 #include "diff_run.h"
+#include "git_pager.h"
 
 namespace {
 
@@ -26,7 +28,9 @@ int stdout_status() {
 int compare(const DiffCommandLine& line) {
     FileSink sink(stdout);
     OutputBuffer out(sink);
-    int status = run_comparison(line, out, stderr, ::isatty(STDOUT_FILENO) == 1);
+    bool terminal =
+        ::isatty(STDOUT_FILENO) == 1 || git_pager_in_use(std::getenv("GIT_PAGER_IN_USE"));
+    int status = run_comparison(line, out, stderr, terminal);
     out.flush();
     if (out.error() != 0) {
         std::fprintf(stderr, "xmlevdiff: standard output: %s\n", std::strerror(out.error()));
@@ -48,6 +52,10 @@ int main(int argc, char** argv) {
             std::fputs(libdvexpxml_sprintf_verid(version), stdout);
             return stdout_status();
         }
+        case DiffCommandLine::Action::unmerged:
+            // What git itself prints for such a path.
+            std::printf("* Unmerged path %s\n", line.git.old_side.path.c_str());
+            return stdout_status();
         case DiffCommandLine::Action::usage_error:
             std::fprintf(stderr, "xmlevdiff: %s\nTry 'xmlevdiff --help' for more information.\n",
                          line.error.c_str());

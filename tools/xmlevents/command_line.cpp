@@ -15,6 +15,7 @@ enum class OptionId {
     format,
     positions,
     spans,
+    fallback,
     check_spans,
     help,
     version,
@@ -29,6 +30,7 @@ const std::vector<OptionSpec> kOptions = {
     {'\0', "positions", OptionValue::none, int(OptionId::positions)},
     {'\0', "spans", OptionValue::none, int(OptionId::spans)},
     {'\0', "check-spans", OptionValue::none, int(OptionId::check_spans)},
+    {'\0', "fallback", OptionValue::required, int(OptionId::fallback)},
     {'h', "help", OptionValue::none, int(OptionId::help)},
     {'\0', "version", OptionValue::none, int(OptionId::version)},
     {'\0', "list-encodings", OptionValue::none, int(OptionId::list_encodings)},
@@ -74,6 +76,15 @@ std::string apply(CommandLine& line, OptionId id, const char* value) {
             break;
         case OptionId::positions:
             line.writer.positions = true;
+            break;
+        case OptionId::fallback:
+            if (std::strcmp(value, "text") == 0) {
+                line.fallback_text = true;
+            } else if (std::strcmp(value, "none") == 0) {
+                line.fallback_text = false;
+            } else {
+                return "invalid argument '" + std::string(value) + "' for --fallback (text, none)";
+            }
             break;
         case OptionId::spans:
             line.writer.spans = true;
@@ -133,6 +144,9 @@ const char* help_text() {
            "      --check-spans      print no events: check that each FILE is rebuilt byte\n"
            "                         for byte from its events' spans and the whitespace\n"
            "                         between them, and report the first byte that differs\n"
+           "      --fallback=text    print a file that is not well-formed as it is, with\n"
+           "                         a notice, instead of its events up to the error\n"
+           "                         (for git's textconv); the exit status stays 0\n"
            "  -h, --help             print this help and exit\n"
            "      --version          print the version line and exit\n"
            "      --list-encodings   print every encoding name read, what it is read as\n"

@@ -31,6 +31,7 @@ struct CommandLine {
     std::size_t chunk_size = kDefaultChunkSize;  // -c N
     EventWriterOptions writer;                   // --format, --positions, --spans
     bool check_spans = false;                    // --check-spans: check, print no events
+    bool fallback_text = false;                  // --fallback=text: a malformed file as it is
     std::vector<std::string> files;              // in order; empty: standard input
 };
 

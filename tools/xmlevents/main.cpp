@@ -16,6 +16,7 @@
 #include "encoding_list.h"
 #include "event_writer.h"
 #include "span_check.h"
+#include "whole_document.h"
 
 namespace {
 
@@ -79,6 +80,37 @@ int print_document(const Run& run, const std::string& name, int fd) {
     return kExitTrouble;
 }
 
+// --fallback=text: the document is read whole and its events are held back
+// until it proves well-formed; otherwise its bytes are printed as they are,
+// so that git's textconv never fails on a file that is not XML.
+int print_document_or_bytes(const Run& run, const std::string& name, int fd) {
+    std::string bytes;
+    int error = read_whole(fd, bytes);
+    if (error != 0) {
+        report_unreadable(run.out, name, error);
+        return kExitTrouble;
+    }
+    std::string events;
+    StringSink sink(events);
+    bool well_formed;
+    {
+        OutputBuffer held(sink);
+        const char* encoding = run.line.encoding ? run.line.encoding->c_str() : nullptr;
+        EventWriter writer(held, run.line.writer, encoding, run.line.keep_whitespace ? 1 : 0);
+        well_formed = parse_in_pieces(writer, bytes, run.line.chunk_size);
+        if (!well_formed) {
+            const char* message = writer.error_string(writer.get_error_code());
+            run.out.flush();
+            std::fprintf(stderr, "xmlevents: %s:%d:%d: %s; printed as it is\n", name.c_str(),
+                         writer.get_current_line_number(), writer.get_current_column_number(),
+                         message ? message : "parse error");
+        }
+    }
+    const std::string& shown = well_formed ? events : bytes;
+    run.out.append(shown.data(), shown.size());
+    return kExitWellFormed;
+}
+
 // Checks the spans of one document from `fd` (--check-spans) and writes one
 // line saying what it found; returns its exit status.
 int check_document(const Run& run, const std::string& name, int fd) {
@@ -114,7 +146,9 @@ int check_document(const Run& run, const std::string& name, int fd) {
 // checking its spans; returns its exit status.
 int print_file(const Run& run, const std::string& name) {
     auto handle = [&run, &name](int fd) {
-        return run.line.check_spans ? check_document(run, name, fd) : print_document(run, name, fd);
+        if (run.line.check_spans) return check_document(run, name, fd);
+        return run.line.fallback_text ? print_document_or_bytes(run, name, fd)
+                                      : print_document(run, name, fd);
     };
     if (name == kStandardInput) return handle(STDIN_FILENO);
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);

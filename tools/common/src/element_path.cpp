@@ -10,15 +10,15 @@ ElementPath::ElementPath(const EventStream& stream, const EventPool& pool, const
 
 void ElementPath::advance(std::size_t index) {
     for (; m_next < index; ++m_next) {
-        EventId id = m_stream.compared()[m_next];
+        EventId id = m_stream.shown(m_next);
         if (PathTracker::moves(kind_of(id))) m_open.take(m_pool.bytes(id));
     }
 }
 
 std::string ElementPath::path_at(std::size_t index) {
     advance(index);
-    if (index < m_stream.size() && kind_of(m_stream.compared()[index]) == EventKind::start) {
-        EventBytes start = m_pool.bytes(m_stream.compared()[index]);
+    if (index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start) {
+        EventBytes start = m_pool.bytes(m_stream.shown(index));
         return m_open.path(&start);
     }
     return m_open.path(nullptr);

@@ -16,12 +16,14 @@ void EventStream::append(EventId compared, EventId shown, long line, long column
         m_checkpoints.push_back(Checkpoint{m_steps.size(), m_last_line, m_last_column});
     }
     m_compared.push_back(compared);
-    if (shown != compared && m_shown.empty()) {
-        // The first event shown otherwise: from here on both ids are kept.
+    if (shown != compared && !m_shown_apart) {
+        // The first event shown otherwise (perhaps the very first event):
+        // from here on both ids are kept.
+        m_shown_apart = true;
         EventId* copy = m_shown.extend(index);
         std::copy(m_compared.data(), m_compared.data() + index, copy);
     }
-    if (!m_shown.empty()) m_shown.push_back(shown);
+    if (m_shown_apart) m_shown.push_back(shown);
 
     position_code::append_step(m_steps, m_last_line, m_last_column, line, column);
     m_last_line = line;

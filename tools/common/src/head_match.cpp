@@ -37,7 +37,9 @@ bool EventWindow::push(const EventBatch& batch, std::size_t i, std::string* left
     Held& slot = m_held[(m_first + m_count) % m_held.size()];  // the oldest when full
     if (full) {
         EventKind kind = static_cast<EventKind>(slot.compared[0]);
-        if (left != nullptr && PathTracker::moves(kind)) left->assign(slot.compared);
+        // Paths name elements as written (the shown record).
+        if (left != nullptr && PathTracker::moves(kind))
+            left->assign(slot.same ? slot.compared : slot.shown);
         m_first = (m_first + 1) % m_held.size();
     } else {
         ++m_count;

@@ -79,10 +79,15 @@ private:
     std::unique_ptr<EventBatch> m_batch{new EventBatch};
 };
 
-ReadResult read_side(const PairedSide& side, const ReadOptions& options, HeadSink& sink,
+ReadResult read_side(const PairedSide& side, const ReadOptions& shared, HeadSink& sink,
                      const std::atomic<bool>& stop) {
     ReadResult result;
-    if (!side.absent) result = read_events(side.path, options, sink, &stop);
+    ReadOptions options = shared;
+    if (!side.encoding.empty()) options.encoding = side.encoding;
+    if (!side.absent) {
+        result = side.fd >= 0 ? read_events_fd(side.fd, options, sink, &stop)
+                              : read_events(side.path, options, sink, &stop);
+    }
     sink.finish();
     return result;
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml/xml_parser.h>
 #include <dvexpxml_tools/document_feed.h>
+#include <dvexpxml_tools/held_blanks.h>
+#include <dvexpxml_tools/namespace_scopes.h>
 #include <dvexpxml_tools/recent_events.h>
 #include <dvexpxml_tools/stream_reader.h>
+#include <dvexpxml_tools/whitespace_scopes.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,37 +20,69 @@ namespace {
 // Bytes fed to the parser at a time: large enough that feeding costs nothing.
 const std::size_t kPieceSize = std::size_t{1} << 18;
 
-// An owner that turns each event into its record and appends it to the stream.
+// An owner that turns each event into its record and hands it to the sink.
 class StreamBuilder : public XMLParser {
 public:
     StreamBuilder(const ReadOptions& options, EventSink& sink)
         : XMLParser(options.encoding.empty() ? nullptr : options.encoding.c_str(),
-                    options.keep_whitespace ? 1 : 0, 0),
+                    options.keep_whitespace || options.whitespace != WhitespaceRule::parsed ? 1 : 0,
+                    0),
           m_options(options),
-          m_sink(sink) {
+          m_held(sink) {
         track_positions();
     }
 
     void handle_start_element(void*, const char* name, const char** attribs) override {
+        m_scopes.enter(attribs);
+        if (m_options.namespaces) m_namespaces.enter(attribs);
         begin(EventKind::start);
         field(name);
         for (const char** a = attribs; *a != nullptr; ++a) field(*a);
-        if (m_options.ignore_attribute_order && attribs[0] != nullptr && attribs[2] != nullptr) {
-            add_with_sorted_attributes(name, attribs);
+        bool reordered =
+            m_options.ignore_attribute_order && attribs[0] != nullptr && attribs[2] != nullptr;
+        if (reordered || m_options.namespaces) {
+            add_compared_start(name, attribs, reordered);
         } else {
             add();
         }
     }
     void handle_end_element(void*, const char* name) override {
+        m_held.ended(m_scopes.depth());
+        m_scopes.leave();
         begin(EventKind::end);
         field(name);
-        add();
+        if (m_options.namespaces) {
+            m_shown.swap(m_record);
+            begin(EventKind::end);
+            field(m_namespaces.element_name(name).c_str());
+            m_namespaces.leave();
+            m_held.event(m_record, m_shown, event_line(), event_column());
+        } else {
+            add();
+        }
     }
     void handle_character_data(void*, const char* text) override {
-        if ((m_options.ignored & kIgnoreWhitespace) != 0 && all_whitespace(text)) return;
+        bool blank = is_blank_text(text);
+        if (blank && (m_options.ignored & kIgnoreWhitespace) != 0) return;
+        switch (m_options.whitespace) {
+            case WhitespaceRule::parsed:
+                break;
+            case WhitespaceRule::content:
+                if (blank && !m_scopes.blank_is_content()) {
+                    blank_event(text);
+                    return;
+                }
+                if (!blank) note_text();
+                break;
+            case WhitespaceRule::collapsed:
+                if (blank) return;
+                collapsed_text_event(text);
+                return;
+        }
         text_event(EventKind::character_data, text);
     }
     void handle_cdata_section(void*, const char* text) override {
+        note_text();
         text_event(EventKind::cdata, text);
     }
     void handle_doctype(void*, const char* text) override {
@@ -70,12 +105,23 @@ public:
         add();
     }
 
+    // The document has ended (or failed): blanks still waiting are indentation.
+    void finish() { m_held.finish(); }
+
 private:
-    static bool all_whitespace(const char* text) {
-        for (const char* p = text; *p != '\0'; ++p) {
-            if (!is_whitespace(*p)) return false;
-        }
-        return true;
+    // Text that is not all whitespace, or CDATA: the element has mixed content.
+    void note_text() {
+        m_scopes.note_text();
+        m_held.text_in(m_scopes.depth());
+    }
+
+    // A blank that counts only if its element still gets text; outside the
+    // root element whitespace never counts.
+    void blank_event(const char* text) {
+        if (m_scopes.depth() == 0) return;
+        begin(EventKind::character_data);
+        field(text);
+        m_held.blank(m_record, event_line(), event_column(), m_scopes.depth());
     }
 
     void begin(EventKind kind) {
@@ -90,34 +136,47 @@ private:
     }
     void add() {
         std::string_view record(m_record);
-        m_sink.event(record, record, event_line(), event_column());
+        m_held.event(record, record, event_line(), event_column());
     }
 
-    // The record as written is shown; the one compared lists the attributes
-    // by name (names are unique within a tag, so the order is total).
-    void add_with_sorted_attributes(const char* name, const char** attribs) {
+    // Shown as written, compared with its whitespace collapsed.
+    void collapsed_text_event(const char* text) {
+        begin(EventKind::character_data);
+        field(text);
+        m_shown.swap(m_record);
+        begin(EventKind::character_data);
+        field(collapsed_text(text).c_str());
+        m_held.event(m_record, m_shown, event_line(), event_column());
+    }
+
+    // The record as written is shown; the one compared has the names
+    // expanded (--namespaces) and, when `reordered`, lists the attributes by
+    // name (names are unique within a tag, expanded ones with their values).
+    void add_compared_start(const char* name, const char** attribs, bool reordered) {
         m_shown.swap(m_record);
         m_pairs.clear();
-        for (const char** a = attribs; *a != nullptr; a += 2) m_pairs.emplace_back(a[0], a[1]);
-        std::sort(m_pairs.begin(), m_pairs.end(),
-                  [](const std::pair<const char*, const char*>& x,
-                     const std::pair<const char*, const char*>& y) {
-                      return std::strcmp(x.first, y.first) < 0;
-                  });
-        begin(EventKind::start);
-        field(name);
-        for (const auto& pair : m_pairs) {
-            field(pair.first);
-            field(pair.second);
+        for (const char** a = attribs; *a != nullptr; a += 2) {
+            std::string attribute =
+                m_options.namespaces ? m_namespaces.attribute_name(a[0]) : std::string(a[0]);
+            m_pairs.emplace_back(std::move(attribute), a[1]);
         }
-        m_sink.event(m_record, m_shown, event_line(), event_column());
+        if (reordered) std::sort(m_pairs.begin(), m_pairs.end());
+        begin(EventKind::start);
+        field(m_options.namespaces ? m_namespaces.element_name(name).c_str() : name);
+        for (const auto& pair : m_pairs) {
+            field(pair.first.c_str());
+            field(pair.second.c_str());
+        }
+        m_held.event(m_record, m_shown, event_line(), event_column());
     }
 
     const ReadOptions& m_options;
-    EventSink& m_sink;
-    std::string m_record;  // the record being built, reused for every event
-    std::string m_shown;   // the record as written, when attributes are sorted
-    std::vector<std::pair<const char*, const char*>> m_pairs;
+    HeldBlanks m_held;  // the sink, behind blanks not decided yet
+    WhitespaceScopes m_scopes;
+    NamespaceScopes m_namespaces;  // --namespaces only
+    std::string m_record;          // the record being built, reused for every event
+    std::string m_shown;           // the record as written, when it is compared otherwise
+    std::vector<std::pair<std::string, std::string>> m_pairs;
 };
 
 ReadResult unreadable(int error_number) {
@@ -141,15 +200,20 @@ void StreamSink::event(std::string_view compared, std::string_view shown, long l
 
 ReadResult read_events(const std::string& path, const ReadOptions& options, EventSink& sink,
                        const std::atomic<bool>* stop) {
-    int fd = STDIN_FILENO;
-    if (path != "-") {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return unreadable(errno);
-    }
+    if (path == "-") return read_events_fd(STDIN_FILENO, options, sink, stop);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return unreadable(errno);
+    ReadResult result = read_events_fd(fd, options, sink, stop);
+    ::close(fd);
+    return result;
+}
+
+ReadResult read_events_fd(int fd, const ReadOptions& options, EventSink& sink,
+                          const std::atomic<bool>* stop) {
     StreamBuilder builder(options, sink);
     DocumentFeeder feeder(kPieceSize, "xmlevdiff");
     FeedResult fed = feeder.feed(fd, builder, stop);
-    if (fd != STDIN_FILENO) ::close(fd);
+    builder.finish();
 
     ReadResult result;
     switch (fed.status) {
@@ -173,4 +237,10 @@ ReadResult read_event_stream(const std::string& path, const ReadOptions& options
                              std::uint8_t side, EventStream& stream) {
     StreamSink sink(pool, side, stream);
     return read_events(path, options, sink);
+}
+
+ReadResult read_event_stream_fd(int fd, const ReadOptions& options, EventPool& pool,
+                                std::uint8_t side, EventStream& stream) {
+    StreamSink sink(pool, side, stream);
+    return read_events_fd(fd, options, sink);
 }

@@ -3,8 +3,9 @@
 //
 // A step carries "[N]" when it is the Nth element of its name among its
 // siblings and N > 1; with a key ELEMENT@ATTRIBUTE, an ELEMENT holding
-// ATTRIBUTE is named by it instead: book[@id="b2"]. Walking a stream costs
-// constant time per event (see PathTracker).
+// ATTRIBUTE is named by it instead: book[@id="b2"]. Names are those written
+// (the events as shown), prefixes included. Walking a stream costs constant
+// time per event (see PathTracker).
 #ifndef DVEXPXML_TOOLS_ELEMENT_PATH_H
 #define DVEXPXML_TOOLS_ELEMENT_PATH_H
 

@@ -35,7 +35,7 @@ public:
     // The ids compared, one per event.
     const EventId* compared() const { return m_compared.data(); }
     // The id of the event as written.
-    EventId shown(std::size_t i) const { return m_shown.empty() ? m_compared[i] : m_shown[i]; }
+    EventId shown(std::size_t i) const { return m_shown_apart ? m_shown[i] : m_compared[i]; }
     // Where event `i` began (`i` below size()).
     StreamPosition position(std::size_t i) const;
 
@@ -49,6 +49,7 @@ private:
 
     PodArray<EventId> m_compared;
     PodArray<EventId> m_shown;           // empty while every event is shown as compared
+    bool m_shown_apart = false;          // whether m_shown is kept (some event differs)
     PodArray<unsigned char> m_steps;     // each event's position as a step from the last
     PodArray<Checkpoint> m_checkpoints;  // one per block of 128 events
     long m_last_line = 0;

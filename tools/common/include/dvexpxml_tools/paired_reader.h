@@ -20,8 +20,10 @@
 
 // One document to read.
 struct PairedSide {
-    std::string path;     // the file, or "-" for standard input
-    bool absent = false;  // no document at all (a side git says does not exist): no events
+    std::string path;      // the file, or "-" for standard input
+    bool absent = false;   // no document at all (a side git says does not exist): no events
+    int fd = -1;           // when not -1, read from this descriptor instead of `path`
+    std::string encoding;  // when not empty, this side's encoding (options.encoding otherwise)
 };
 
 // How the heads are compared.
