@@ -41,14 +41,23 @@ int likeness(const MergeInput& base, std::size_t b, const MergeInput& side, std:
     return tag_likeness(base.segment(b), side.segment(s));
 }
 
-std::vector<MergeChunk> align(const MergeInputs& inputs) {
-    SegmentIds base_ids(inputs.base, SegmentIds::kBaseTable, nullptr);
+// The chunks of the three inputs. The ids and their tables, the largest
+// things the merge holds besides the inputs, are gone when it returns.
+std::vector<MergeChunk> align(const MergeInputs& inputs,
+                              std::unique_ptr<SegmentIds> numbered_base) {
+    if (!numbered_base)
+        numbered_base.reset(new SegmentIds(inputs.base, SegmentIds::kBaseTable, nullptr));
+    const SegmentIds& base_ids = *numbered_base;
     std::unique_ptr<SegmentIds> ours_ids, theirs_ids;
     run_side_by_side(
         {[&] { ours_ids.reset(new SegmentIds(inputs.ours, SegmentIds::kOursTable, &base_ids)); },
          [&] {
              theirs_ids.reset(new SegmentIds(inputs.theirs, SegmentIds::kTheirsTable, &base_ids));
          }});
+    // The tables, base's as large as its events, are gone before the diffs run.
+    numbered_base->forget_table();
+    ours_ids->forget_table();
+    theirs_ids->forget_table();
     const std::vector<EventId>& base = base_ids.ids();
     const std::vector<EventId>& ours = ours_ids->ids();
     const std::vector<EventId>& theirs = theirs_ids->ids();
@@ -63,11 +72,21 @@ std::vector<MergeChunk> align(const MergeInputs& inputs) {
                         {theirs.data(), theirs.size(), in_base, theirs_alike}, ChunkRules());
 }
 
+// Room for the result: OURS and what theirs adds, and some for markers.
+// Room never used is never touched and costs no memory; growing the
+// result by doubling would copy it and hold it twice.
+std::size_t result_room(const MergeInputs& inputs) {
+    std::size_t ours = inputs.ours.bytes.size(), base = inputs.base.bytes.size(),
+                theirs = inputs.theirs.bytes.size();
+    return ours + (theirs > base ? theirs - base : 0) + (std::size_t{1} << 16);
+}
+
 MergeOutcome write(std::vector<MergePiece> pieces, const MergeInputs& inputs,
                    const MergeOptions& options) {
     MergeOutcome outcome;
     drop_duplicate_insertions(pieces, inputs);
     outcome.pieces = widen_conflicts(widen_to_elements(std::move(pieces), inputs), inputs);
+    outcome.result.reserve(result_room(inputs));
     outcome.conflicts = write_result(outcome.pieces, inputs, options, outcome.result);
     return outcome;
 }
@@ -78,8 +97,9 @@ bool acceptable(const MergeOutcome& outcome, const char* encoding) {
 
 }  // namespace
 
-MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options) {
-    std::vector<MergeChunk> chunks = align(inputs);
+MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options,
+                             std::unique_ptr<SegmentIds> base_ids) {
+    std::vector<MergeChunk> chunks = align(inputs, std::move(base_ids));
     MergeOutcome outcome = write(plan_merge(inputs, chunks, options, true), inputs, options);
     if (acceptable(outcome, inputs.encoding)) return outcome;
     outcome = write(plan_merge(inputs, chunks, options, false), inputs, options);

@@ -5,11 +5,13 @@
 #define XMLEVMERGE_MERGE_DOCUMENTS_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "merge_command_line.h"
 #include "merge_plan.h"
+#include "segment_ids.h"
 
 // What a merge gives.
 struct MergeOutcome {
@@ -23,7 +25,10 @@ struct MergeOutcome {
 // A clean result is always well-formed: when the first one is not, the
 // chunks both sides changed become conflicts, and failing that, the whole
 // document does.
-MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options);
+// `base_ids`, when given, are base's events already numbered (while the
+// sides were still being read); they are let go once the inputs are aligned.
+MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options,
+                             std::unique_ptr<SegmentIds> base_ids = nullptr);
 
 // The three inputs written as one conflict.
 MergeOutcome merge_as_one_conflict(const MergeInputs& inputs, const MergeOptions& options);

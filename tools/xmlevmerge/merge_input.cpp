@@ -3,6 +3,7 @@
 
 #include <dvexpxml/xml_parser.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,14 +61,15 @@ public:
     // whitespace after the root element).
     void finish() {
         if (!m_input.begins.empty()) m_input.begins[0] = 0;
-        m_input.begins.push_back(m_input.bytes.size());
+        m_input.begins.push_back(static_cast<ByteOffset>(m_input.bytes.size()));
     }
 
 private:
     void note(EventKind kind) {
         m_input.kinds.push_back(kind);
         m_input.depths.push_back(m_depth);
-        std::uint64_t begin = static_cast<std::uint64_t>(event_begin());
+        // Within the document, whose length parse_merge_input bounds.
+        ByteOffset begin = static_cast<ByteOffset>(event_begin());
         if (!m_input.begins.empty()) begin = std::max(begin, m_input.begins.back());
         m_input.begins.push_back(begin);
     }
@@ -83,17 +85,39 @@ InputStatus unreadable(int error_number) {
     return status;
 }
 
-// Reads all of `fd` into `bytes`; returns 0 or an errno value.
-int read_all(int fd, std::string& bytes) {
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+// Reads from `fd` into `bytes` from `at` up to its size; returns 0 or an
+// errno value and sets `at` to where the bytes read end.
+int read_into(int fd, std::string& bytes, std::size_t& at) {
+    while (at < bytes.size()) {
+        ssize_t got = ::read(fd, &bytes[at], bytes.size() - at);
         if (got < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
-        if (got == 0) return 0;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (got == 0) break;
+        at += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+// Reads all of `fd` into `bytes`; returns 0 or an errno value. A regular
+// file is read straight into a string of its size: the document is held
+// once, not grown by doubling through copies.
+int read_all(int fd, std::string& bytes) {
+    struct stat status;
+    std::size_t expected = 0;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        expected = static_cast<std::size_t>(status.st_size);
+    std::size_t at = bytes.size();
+    // One byte more than expected, so that a file that grew is still read to its end.
+    bytes.resize(at + expected + 1);
+    for (;;) {
+        int error = read_into(fd, bytes, at);
+        if (error != 0 || at < bytes.size()) {
+            bytes.resize(at);
+            return error;
+        }
+        bytes.resize(bytes.size() + std::max<std::size_t>(bytes.size(), 1 << 16));
     }
 }
 
@@ -110,6 +134,19 @@ bool feed(XMLParser& parser, std::string_view bytes) {
     return true;
 }
 
+// Makes room for the events at once, so that the per-event vectors are
+// not grown by doubling through copies. A tag is at most three events (its
+// start, for an empty element its end, and the text after it); room never
+// used is never touched and costs no memory.
+void reserve_events(MergeInput& input) {
+    std::size_t tags =
+        static_cast<std::size_t>(std::count(input.bytes.begin(), input.bytes.end(), '<'));
+    std::size_t events = 3 * tags + 2;
+    input.kinds.reserve(events);
+    input.begins.reserve(events + 1);
+    input.depths.reserve(events);
+}
+
 std::string error_text(XMLParser& parser) {
     const char* message = parser.error_string(parser.get_error_code());
     return std::to_string(parser.get_current_line_number()) + ":" +
@@ -121,7 +158,14 @@ std::string error_text(XMLParser& parser) {
 
 InputStatus parse_merge_input(std::string bytes, MergeInput& input, const char* encoding) {
     input = MergeInput();
+    if (bytes.size() > kLongestInput) {
+        InputStatus status;
+        status.kind = InputStatus::Kind::unreadable;
+        status.message = "too large to merge (4 GiB at most)";
+        return status;
+    }
     input.bytes = std::move(bytes);
+    reserve_events(input);
     InputReader reader(input, encoding);
     InputStatus status;
     if (!feed(reader, input.bytes)) {

@@ -19,10 +19,17 @@
 #include <string_view>
 #include <vector>
 
+// A byte offset in one input. Held in 32 bits, as there is one per event
+// and they are the largest part of what the merge holds besides the inputs.
+using ByteOffset = std::uint32_t;
+
+// The longest document merged, in bytes: its offsets fit a ByteOffset.
+const std::size_t kLongestInput = 0xFFFFFFFFu;
+
 struct MergeInput {
     std::string bytes;                  // the whole document as read
     std::vector<EventKind> kinds;       // one per event
-    std::vector<std::uint64_t> begins;  // where each segment begins; one more: bytes.size()
+    std::vector<ByteOffset> begins;     // where each segment begins; one more: bytes.size()
     std::vector<std::uint32_t> depths;  // elements open around each event (a tag's own excluded)
     std::string encoding;               // the declared encoding, upper case; empty: UTF-8/16
 
@@ -43,7 +50,7 @@ struct InputStatus {
     // The outcome.
     enum class Kind { ok, malformed, unreadable };
     Kind kind = Kind::ok;  // the outcome
-    std::string message;   // malformed: "LINE:COLUMN: MESSAGE"; unreadable: strerror
+    std::string message;   // malformed: "LINE:COLUMN: MESSAGE"; unreadable: why
 };
 
 // Reads the whole file `path` into `input`.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "merge_documents.h"
 #include "merge_input.h"
 #include "merge_report.h"
+#include "segment_ids.h"
 #include "side_by_side.h"
 
 namespace {
@@ -134,8 +136,14 @@ bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodi
 int run_merge(const MergeCommandLine& line, std::FILE* errors) {
     MergeInput ours, base, theirs;
     InputStatus read[3];
+    // Base's events are numbered while the sides are still being read.
+    std::unique_ptr<SegmentIds> base_ids;
     run_side_by_side({[&] { read[0] = read_merge_input(line.ours, ours); },
-                      [&] { read[1] = read_merge_input(line.base, base); },
+                      [&] {
+                          read[1] = read_merge_input(line.base, base);
+                          if (read[1].kind == InputStatus::Kind::ok)
+                              base_ids.reset(new SegmentIds(base, SegmentIds::kBaseTable, nullptr));
+                      },
                       [&] { read[2] = read_merge_input(line.theirs, theirs); }});
     bool readable = report_input(line.ours, read[0], errors);
     readable = report_input(line.base, read[1], errors) && readable;
@@ -148,10 +156,12 @@ int run_merge(const MergeCommandLine& line, std::FILE* errors) {
     std::string report;
     if (same_byte_encoding(encodings[0], encodings[1], encodings[2])) {
         MergeInputs inputs{ours, base, theirs};
-        outcome = merge_documents(inputs, line.merge);
+        outcome = merge_documents(inputs, line.merge, std::move(base_ids));
         report = merge_report(outcome.pieces, inputs);
-    } else if (!merge_in_utf8(line, encodings, ours, base, theirs, outcome, report, errors)) {
-        return kMergeTrouble;
+    } else {
+        base_ids.reset();  // numbered before base is read again in UTF-8
+        if (!merge_in_utf8(line, encodings, ours, base, theirs, outcome, report, errors))
+            return kMergeTrouble;
     }
     if (!write_output(line, outcome.result, errors)) return kMergeTrouble;
     if (!write_report(line, report, errors)) return kMergeTrouble;

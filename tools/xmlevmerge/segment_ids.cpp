@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "start_tag.h"
 
@@ -21,21 +22,35 @@ std::string_view compared_bytes(const MergeInput& input, std::size_t i) {
 }
 
 // The whole lines event i's segment stands on; empty when they are longer
-// than kLongestContext.
+// than kLongestContext. The line ends are found with memrchr and memchr,
+// which read a word at a time: every event of a line looks for them.
 std::string_view lines_of(const MergeInput& input, std::size_t i) {
-    std::string_view bytes(input.bytes);
+    const char* bytes = input.bytes.data();
+    std::size_t size = input.bytes.size();
     std::size_t begin = input.begins[i], end = input.begins[i + 1];
     std::size_t floor = begin > kLongestContext ? begin - kLongestContext : 0;
-    while (begin > floor && bytes[begin - 1] != '\n') --begin;
-    if (begin > 0 && bytes[begin - 1] != '\n') return std::string_view();
-    std::size_t ceiling = std::min(bytes.size(), end + kLongestContext);
+    const void* before = ::memrchr(bytes + floor, '\n', begin - floor);
+    if (before != nullptr) {
+        begin = static_cast<std::size_t>(static_cast<const char*>(before) - bytes) + 1;
+    } else if (floor > 0 && bytes[floor - 1] != '\n') {
+        return std::string_view();
+    } else {
+        begin = floor;
+    }
     // A segment that ends with its line end stands on no later line.
     if (end == input.begins[i] || bytes[end - 1] != '\n') {
-        while (end < ceiling && bytes[end] != '\n') ++end;
-        if (end < bytes.size() && bytes[end] != '\n') return std::string_view();
+        std::size_t ceiling = std::min(size, end + kLongestContext);
+        const void* after = std::memchr(bytes + end, '\n', ceiling - end);
+        if (after != nullptr) {
+            end = static_cast<std::size_t>(static_cast<const char*>(after) - bytes);
+        } else if (ceiling < size && bytes[ceiling] != '\n') {
+            return std::string_view();
+        } else {
+            end = ceiling;
+        }
     }
     if (end - begin > kLongestContext) return std::string_view();
-    return bytes.substr(begin, end - begin);
+    return std::string_view(bytes + begin, end - begin);
 }
 
 // Spreads every bit of `h` over all bits, so that the table's low bits place well.
@@ -53,16 +68,67 @@ std::uint64_t mix(std::uint64_t h) {
 SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* base)
     : m_input(input), m_table(table) {
     m_ids.reserve(input.size());
-    if (base == nullptr) reserve(input.size());
-    for (std::size_t i = 0; i < input.size(); ++i) {
+    if (base == nullptr) {
+        number_alone();
+    } else {
+        number_against(*base);
+    }
+}
+
+void SegmentIds::number_alone() {
+    // Sized for every event at once, the table never grows here, so the
+    // slots of a batch of keys can be fetched into the cache before they are
+    // probed: the table is far larger than the cache and each key lands in
+    // it at random.
+    reserve(m_input.size());
+    const std::size_t kBatch = 16;
+    Key keys[kBatch];
+    std::uint64_t hashes[kBatch];
+    KeyHasher hasher;
+    std::size_t mask = m_slots.size() - 1;
+    for (std::size_t first = 0; first < m_input.size(); first += kBatch) {
+        std::size_t count = std::min(kBatch, m_input.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            keys[k] = key_of(first + k);
+            hashes[k] = hasher.hash(keys[k]);
+            __builtin_prefetch(&m_slots[(hashes[k] >> 32) & mask]);
+        }
+        for (std::size_t k = 0; k < count; ++k) m_ids.push_back(add(keys[k], hashes[k], first + k));
+    }
+}
+
+void SegmentIds::number_against(const SegmentIds& base) {
+    KeyHasher hasher;
+    // The base event a side's next event most likely equals: a side mostly
+    // holds base's events in base's order, and an event equal to base's
+    // expected one has its id without a look-up in the table.
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < m_input.size(); ++i) {
         Key key = key_of(i);
-        std::uint64_t hash = mix(hash_event_bytes(key.bytes.data(), key.bytes.size()) ^
-                                 mix(hash_event_bytes(key.lines.data(), key.lines.size()) ^
-                                     static_cast<std::uint64_t>(key.kind)));
+        if (expected < base.m_ids.size() && base.key_of(expected) == key) {
+            m_ids.push_back(base.m_ids[expected++]);
+            continue;
+        }
+        std::uint64_t hash = hasher.hash(key);
         EventId id;
-        if (base == nullptr || !base->find(key, hash, id)) id = add(key, hash, i);
+        if (base.find(key, hash, id)) {
+            // Found elsewhere in base: expect what follows its first event there.
+            expected = base.m_keys[id & kIndexMask] + std::size_t{1};
+        } else {
+            id = add(key, hash, i);
+        }
         m_ids.push_back(id);
     }
+}
+
+std::uint64_t SegmentIds::KeyHasher::hash(const Key& key) {
+    // Events of one line share its hash: each line is hashed once.
+    if (key.lines.data() != m_lines.data() || key.lines.size() != m_lines.size()) {
+        m_lines = key.lines;
+        m_lines_hash = hash_event_bytes(key.lines.data(), key.lines.size());
+    }
+    return mix(hash_event_bytes(key.bytes.data(), key.bytes.size()) ^
+               mix(m_lines_hash ^ static_cast<std::uint64_t>(key.kind)));
 }
 
 bool SegmentIds::find(const Key& key, std::uint64_t hash, EventId& id) const {
@@ -73,19 +139,19 @@ bool SegmentIds::find(const Key& key, std::uint64_t hash, EventId& id) const {
         if (slot.id_plus_one == 0) return false;
         id = slot.id_plus_one - 1;
         if (slot.hash == static_cast<std::uint32_t>(hash >> 32) &&
-            key_of(m_keys[id & ((1u << kIndexBits) - 1)]) == key)
+            key_of(m_keys[id & kIndexMask]) == key)
             return true;
     }
 }
 
 EventId SegmentIds::add(const Key& key, std::uint64_t hash, std::size_t event) {
-    if ((m_keys.size() + 1) * 2 > m_slots.size()) grow();
+    if ((m_keys.size() + 1) * 4 > m_slots.size() * 3) grow();
     std::size_t mask = m_slots.size() - 1;
     std::size_t at = (hash >> 32) & mask;
     for (; m_slots[at].id_plus_one != 0; at = (at + 1) & mask) {
         EventId id = m_slots[at].id_plus_one - 1;
         if (m_slots[at].hash == static_cast<std::uint32_t>(hash >> 32) &&
-            key_of(m_keys[id & ((1u << kIndexBits) - 1)]) == key)
+            key_of(m_keys[id & kIndexMask]) == key)
             return id;
     }
     if (m_keys.size() >= (std::size_t{1} << kIndexBits)) {
@@ -99,9 +165,14 @@ EventId SegmentIds::add(const Key& key, std::uint64_t hash, std::size_t event) {
     return id;
 }
 
+void SegmentIds::forget_table() {
+    std::vector<Slot>().swap(m_slots);
+    std::vector<std::uint32_t>().swap(m_keys);
+}
+
 void SegmentIds::reserve(std::size_t keys) {
     std::size_t size = 1024;
-    while (size < keys * 2) size *= 2;
+    while (size * 3 < keys * 4) size *= 2;
     m_slots.assign(size, Slot{0, 0});
     m_keys.reserve(keys);
 }

@@ -11,6 +11,7 @@
 #ifndef XMLEVMERGE_SEGMENT_IDS_H
 #define XMLEVMERGE_SEGMENT_IDS_H
 
+#include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/event_kind.h>
 
 #include <cstddef>
@@ -40,6 +41,8 @@ public:
 
     // The ids, one per event.
     const std::vector<EventId>& ids() const { return m_ids; }
+    // Lets go of the table, keeping the ids: no more inputs are looked up in it.
+    void forget_table();
     // Whether `id` is one of base's.
     static bool from_base(EventId id) { return (id & kTableBits) == 0; }
 
@@ -63,7 +66,24 @@ private:
     // Index bits of an id: below the kind bits and the two table bits.
     static constexpr unsigned kIndexBits = kKindShift - 2;
     static constexpr EventId kTableBits = 3u << kIndexBits;
+    static constexpr EventId kIndexMask = (1u << kIndexBits) - 1;
 
+    // The hash of a key, each line's hash computed once for the events on it.
+    class KeyHasher {
+    public:
+        // The hash of `key`.
+        std::uint64_t hash(const Key& key);
+
+    private:
+        std::string_view m_lines;                                   // the lines last hashed
+        std::uint64_t m_lines_hash = hash_event_bytes(nullptr, 0);  // no lines
+    };
+
+    // Numbers the input's events in this table alone (base's).
+    void number_alone();
+    // Numbers the input's events as `base`'s ids where base holds them, in
+    // this table where it does not (a side's).
+    void number_against(const SegmentIds& base);
     // The id of `key` in this table, nothing when absent.
     bool find(const Key& key, std::uint64_t hash, EventId& id) const;
     // The id of `key`, event `event` of the input, adding it when new.
@@ -78,7 +98,7 @@ private:
 
     const MergeInput& m_input;
     Table m_table;
-    std::vector<Slot> m_slots;          // power of two, at most half full
+    std::vector<Slot> m_slots;          // power of two, at most three quarters full
     std::vector<std::uint32_t> m_keys;  // per index: the event of m_input it stands for
     std::vector<EventId> m_ids;
 };
