@@ -7,5 +7,8 @@
 // Keeps a function out of line, so that the cheap tests in its callers
 // inline well and the rare path does not weigh on the common one.
 #define DVEXPXML_NOINLINE __attribute__((noinline))
+// Puts a function's body in its caller, where a separate call would cost
+// more than the function on a path taken for every event.
+#define DVEXPXML_ALWAYS_INLINE inline __attribute__((always_inline))
 
 #endif  // DVEXPXML_COMPILER_H

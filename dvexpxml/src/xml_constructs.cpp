@@ -450,26 +450,49 @@ void XMLEventRoutines::flush_or_render(XMLParser& p, Render render) {
     p.buf_append(rendered.c_str(), rendered.length());
 }
 
-void XMLEventRoutines::start_tag(XMLParser& p, const char* name, const char** attribs) {
-    in(p).mark.see_callback(p.m_parser);
+// Where the tag begins is read once, before the text it ends is delivered,
+// and serves both spans.
+DVEXPXML_ALWAYS_INLINE void XMLEventRoutines::tracked_start_tag(XMLParser& p, const char* name,
+                                                                const char** attribs) {
+    in(p).spans.see_tag(p.m_parser);
     flush_or_render(p, [&](XMLString& out) { out.fmtstart(name, attribs); });
     p.m_state = XMLParser::STATE_START;
+    const int count = XML_GetCurrentByteCount(p.m_parser);
+    in(p).positions.note_start_tag(p.m_parser, count);
+    in(p).spans.deliver_tag(count);
+    p.handle_start_element(p.m_user_data, name, attribs);
+}
+
+DVEXPXML_ALWAYS_INLINE void XMLEventRoutines::tracked_end_tag(XMLParser& p, const char* name) {
+    in(p).spans.see_tag(p.m_parser);
+    flush_or_render(p, [&](XMLString& out) { out.fmtend(name); });
+    const int count = XML_GetCurrentByteCount(p.m_parser);
+    in(p).positions.note_end_tag(count);
+    in(p).spans.deliver_tag(count);
+    p.handle_end_element(p.m_user_data, name);
+    p.m_state = XMLParser::STATE_NEUTRAL;
+}
+
+// Without spans a tag asks the engine nothing; with them it goes the
+// tracked way.
+void XMLEventRoutines::start_tag(XMLParser& p, const char* name, const char** attribs) {
+    in(p).mark.see_callback(p.m_parser);
     if (in(p).spans.tracking()) {
-        const int count = XML_GetCurrentByteCount(p.m_parser);
-        in(p).positions.note_start_tag(p.m_parser, count);
-        in(p).spans.span_engine_event(p.m_parser, count);
+        tracked_start_tag(p, name, attribs);
+        return;
     }
+    flush_or_render(p, [&](XMLString& out) { out.fmtstart(name, attribs); });
+    p.m_state = XMLParser::STATE_START;
     p.handle_start_element(p.m_user_data, name, attribs);
 }
 
 void XMLEventRoutines::end_tag(XMLParser& p, const char* name) {
     in(p).mark.see_callback(p.m_parser);
-    flush_or_render(p, [&](XMLString& out) { out.fmtend(name); });
     if (in(p).spans.tracking()) {
-        const int count = XML_GetCurrentByteCount(p.m_parser);
-        in(p).positions.note_end_tag(count);
-        in(p).spans.span_engine_event(p.m_parser, count);
+        tracked_end_tag(p, name);
+        return;
     }
+    flush_or_render(p, [&](XMLString& out) { out.fmtend(name); });
     p.handle_end_element(p.m_user_data, name);
     p.m_state = XMLParser::STATE_NEUTRAL;
 }

@@ -71,6 +71,8 @@ private:
     static void classify_chunk(XMLParser& p, const char* chunk, int length);
 
     // Constructs.
+    static void tracked_start_tag(XMLParser& p, const char* name, const char** attribs);
+    static void tracked_end_tag(XMLParser& p, const char* name);
     static bool flush_text(XMLParser& p);
     template <typename Render>
     static void flush_or_render(XMLParser& p, Render render);

@@ -75,9 +75,19 @@ public:
     }
 
     // The pending character data is delivered: it ends where the engine's
-    // current event, the construct after it, begins.
+    // current event, the construct after it, begins (read already when that
+    // is a tag).
     void deliver_text(XML_Parser engine) {
-        if (m_tracking) deliver({m_pending, index(engine)});
+        if (m_tracking) deliver({m_pending, m_tag_begin >= 0 ? m_tag_begin : index(engine)});
+    }
+
+    // The engine's current event is a tag (spans are tracked): where it
+    // begins is read once, for the text the tag ends and for its own span.
+    void see_tag(XML_Parser engine) { m_tag_begin = index(engine); }
+    // The tag seen is delivered; `count` is its length.
+    void deliver_tag(int count) {
+        deliver({m_tag_begin, m_tag_begin + count});
+        m_tag_begin = -1;
     }
 
     // From now on the engine reads UTF-8 that `log` maps onto the owner's
@@ -102,8 +112,13 @@ private:
             m_log->forget_before(static_cast<std::uint64_t>(span.begin));
     }
 
+    // Kept small: an undecoded document's offsets are the engine's as they stand.
     long long owner_offset(long long engine_offset) const {
-        if (m_log == nullptr || engine_offset <= 0) return engine_offset;
+        if (m_log == nullptr) return engine_offset;
+        return mapped_offset(engine_offset);
+    }
+    long long mapped_offset(long long engine_offset) const {
+        if (engine_offset <= 0) return engine_offset;
         return static_cast<long long>(
             m_log->input_offset(static_cast<std::uint64_t>(engine_offset)));
     }
@@ -113,6 +128,7 @@ private:
     Span m_event;                 // the event being delivered
     long long m_pending = 0;      // where the pending construct began
     long long m_covered = -1;     // where the last event ended; -1 before the first
+    long long m_tag_begin = -1;   // where the tag being handled begins; -1 outside one
 };
 
 }  // namespace dvexpxml::detail

@@ -11,66 +11,12 @@ namespace {
 // How far apart in base (in events) two insertions may lie to be taken for one.
 const std::size_t kNearby = 256;
 
-// No element: the document itself is the parent.
-const std::size_t kTop = static_cast<std::size_t>(-1);
-
-// The start tag of the element open between events p - 1 and p of `input`,
-// for each p of `positions` (in increasing order), in one pass.
-std::vector<std::size_t> parents_at(const MergeInput& input,
-                                    const std::vector<std::size_t>& positions) {
-    std::vector<std::size_t> parents;
-    parents.reserve(positions.size());
-    std::vector<std::size_t> open;  // start tags of the elements open
-    std::size_t next = 0;
-    for (std::size_t p : positions) {
-        for (; next < p && next < input.size(); ++next) {
-            if (input.kinds[next] == EventKind::start) open.push_back(next);
-            if (input.kinds[next] == EventKind::end && !open.empty()) open.pop_back();
-        }
-        parents.push_back(open.empty() ? kTop : open.back());
-    }
-    return parents;
-}
-
 std::string_view trimmed(std::string_view text) {
     const char* blanks = " \t\r\n";
     std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return std::string_view();
     std::size_t last = text.find_last_not_of(blanks);
     return text.substr(first, last - first + 1);
-}
-
-// One inserted element of theirs and the blanks before it, as events.
-struct InsertedElement {
-    std::size_t begin, end;  // events, the blanks before the element included
-    bool element;            // false: a run of other events, kept as it is
-};
-
-// The insertion's events cut into whole top-level elements and what lies between.
-std::vector<InsertedElement> cut_elements(const MergeInput& input, ItemRange items) {
-    std::vector<InsertedElement> parts;
-    std::size_t at = items.begin;
-    while (at < items.end) {
-        std::size_t begin = at;
-        while (at < items.end && input.kinds[at] == EventKind::character_data) ++at;
-        if (at < items.end && input.kinds[at] == EventKind::start) {
-            long open = 0;
-            std::size_t i = at;
-            for (; i < items.end; ++i) {
-                if (input.kinds[i] == EventKind::start) ++open;
-                if (input.kinds[i] == EventKind::end && --open == 0) break;
-            }
-            if (i < items.end) {
-                parts.push_back({begin, i + 1, true});
-                at = i + 1;
-                continue;
-            }
-        }
-        std::size_t end = at < items.end ? at + 1 : at;
-        parts.push_back({begin, std::max(end, begin + 1), false});
-        at = std::max(end, begin + 1);
-    }
-    return parts;
 }
 
 class DuplicateFilter {
@@ -80,61 +26,31 @@ public:
 
     void run() {
         std::vector<std::size_t> candidates;  // theirs' insertions, by index in m_pieces
-        std::vector<std::size_t> ours_at, theirs_at;
         for (std::size_t i = 0; i < m_pieces.size(); ++i) {
             const MergePiece& piece = m_pieces[i];
             if (piece.how == Settled::ours && piece.events.ours.size() > 0) {
                 m_ours_inserted.push_back(
                     {piece.events.base.begin,
-                     m_in.ours.segments(piece.events.ours.begin, piece.events.ours.end),
-                     static_cast<std::size_t>(piece.ours.begin), kTop});
-                ours_at.push_back(piece.events.base.begin);
+                     m_in.ours.segments(piece.events.ours.begin, piece.events.ours.end)});
             } else if (piece.how == Settled::theirs && piece.events.base.size() == 0) {
                 candidates.push_back(i);
-                theirs_at.push_back(piece.events.base.begin);
             }
         }
-        if (m_ours_inserted.empty() || candidates.empty()) return;
-        std::vector<std::size_t> parents = parents_at(m_in.base, ours_at);
-        for (std::size_t i = 0; i < parents.size(); ++i) m_ours_inserted[i].parent = parents[i];
-        std::vector<std::size_t> theirs_parents = parents_at(m_in.base, theirs_at);
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-            filter(m_pieces[candidates[i]], theirs_parents[i]);
+        if (m_ours_inserted.empty()) return;
+        for (std::size_t i : candidates) filter(m_pieces[i]);
     }
 
 private:
     struct OursInsertion {
         std::size_t at;          // where in base
         std::string_view bytes;  // what ours wrote there
-        std::size_t offset;      // where that lies in ours
-        std::size_t parent;      // the element of base it lies in
     };
 
-    void filter(MergePiece& piece, std::size_t parent) {
+    void filter(MergePiece& piece) {
         std::size_t at = piece.events.base.begin;
         if (rotation_of_ours(
-                at, m_in.theirs.segments(piece.events.theirs.begin, piece.events.theirs.end))) {
+                at, m_in.theirs.segments(piece.events.theirs.begin, piece.events.theirs.end)))
             piece.how = Settled::same;  // nothing of theirs is written
-            return;
-        }
-        std::vector<InsertedElement> parts = cut_elements(m_in.theirs, piece.events.theirs);
-        // Only an insertion of whole elements and blanks between them.
-        for (const InsertedElement& part : parts) {
-            if (!part.element) return;
-        }
-        std::string kept;
-        bool dropped = false;
-        for (const InsertedElement& part : parts) {
-            std::string_view bytes = m_in.theirs.segments(part.begin, part.end);
-            if (inserted_by_ours(at, parent, trimmed(bytes))) {
-                dropped = true;
-            } else {
-                kept.append(bytes);
-            }
-        }
-        if (!dropped) return;
-        piece.how = Settled::events;
-        piece.merged = std::move(kept);
     }
 
     // Ours' insertions within kNearby events of base event `at` (they are in base order).
@@ -164,31 +80,70 @@ private:
         return false;
     }
 
-    // Whether ours inserted `element`, byte for byte, near base event `at`
-    // into the same element of base.
-    bool inserted_by_ours(std::size_t at, std::size_t parent, std::string_view element) const {
-        if (element.empty()) return false;
-        auto range = nearby(at);
-        for (const OursInsertion* ours = range.first; ours != range.second; ++ours) {
-            if (ours->parent != parent) continue;
-            // The insertion may be cut anywhere along its element (an end
-            // tag first, the element's own end after it): look as far on.
-            std::size_t length = std::min(ours->bytes.size() + element.size(),
-                                          m_in.ours.bytes.size() - ours->offset);
-            std::string_view around =
-                std::string_view(m_in.ours.bytes).substr(ours->offset, length);
-            if (around.find(element) != std::string_view::npos) return true;
-        }
-        return false;
-    }
-
     std::vector<MergePiece>& m_pieces;
     const MergeInputs& m_in;
     std::vector<OursInsertion> m_ours_inserted;  // in base order
 };
 
+// How many pieces on either side of a change of theirs a window of pieces
+// both sides wrote alike may reach.
+const std::size_t kWindowReach = 4;
+
+bool written_from_one_side(Settled how) {
+    return how == Settled::stable || how == Settled::ours || how == Settled::theirs ||
+           how == Settled::same;
+}
+
+// Pieces [first, last] as one side wrote them, if they lie end to end there.
+bool side_text(const std::vector<MergePiece>& pieces, std::size_t first, std::size_t last,
+               const MergeInput& input, ByteRange MergePiece::*side, std::string_view& text) {
+    for (std::size_t k = first; k < last; ++k) {
+        if ((pieces[k].*side).end != (pieces[k + 1].*side).begin) return false;
+    }
+    std::uint64_t begin = (pieces[first].*side).begin;
+    std::uint64_t end = (pieces[last].*side).end;
+    if (end < begin || end > input.bytes.size()) return false;
+    text = std::string_view(input.bytes).substr(begin, end - begin);
+    return true;
+}
+
+// Whether pieces [first, last], all written from one side, read the same in
+// ours and in theirs: then both sides made one change there, which the two
+// alignments with base only cut at different events.
+bool written_alike(const std::vector<MergePiece>& pieces, std::size_t first, std::size_t last,
+                   const MergeInputs& inputs) {
+    for (std::size_t k = first; k <= last; ++k) {
+        if (!written_from_one_side(pieces[k].how)) return false;
+    }
+    std::string_view ours, theirs;
+    if (!side_text(pieces, first, last, inputs.ours, &MergePiece::ours, ours)) return false;
+    if (!side_text(pieces, first, last, inputs.theirs, &MergePiece::theirs, theirs)) return false;
+    return ours.size() == theirs.size() && ours == theirs;
+}
+
+// Changes of theirs that, with the pieces around them, make the very text ours
+// wrote there are taken once, as ours wrote them.
+void settle_alike_windows(std::vector<MergePiece>& pieces, const MergeInputs& inputs) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].how != Settled::theirs) continue;
+        std::size_t lowest = i > kWindowReach ? i - kWindowReach : 0;
+        std::size_t highest = std::min(pieces.size() - 1, i + kWindowReach);
+        bool found = false;
+        for (std::size_t first = i + 1; first-- > lowest && !found;) {
+            for (std::size_t last = i; last <= highest && !found; ++last) {
+                if (!written_alike(pieces, first, last, inputs)) continue;
+                for (std::size_t k = first; k <= last; ++k) {
+                    if (pieces[k].how == Settled::theirs) pieces[k].how = Settled::same;
+                }
+                found = true;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void drop_duplicate_insertions(std::vector<MergePiece>& pieces, const MergeInputs& inputs) {
+    settle_alike_windows(pieces, inputs);
     DuplicateFilter(pieces, inputs).run();
 }

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Elements both sides inserted, each at a place of its own.
+// Insertions both sides made at one place, which the two alignments with
+// base cut at different events.
 //
-// When both sides add the same element to a list and also add or change
-// other entries around it, each side's alignment with base may place the
-// element differently, and the walk then sees two insertions in different
-// places and keeps both: the element twice. An element theirs inserted that
-// ours inserted too, byte for byte, into the same parent near the same place
-// in base (within kNearby events) is taken once, where ours put it; so is a
-// whole insertion of theirs that is ours' cut elsewhere along the same events.
+// When both sides add the same entry to a list and also add or change
+// others around it, each side's alignment with base may cut the entry
+// differently, and the walk then sees changes that only look different and
+// writes the entry twice. A run of pieces that reads the same in ours and in
+// theirs is written once, as ours wrote it; so is a whole insertion of
+// theirs that is ours' cut elsewhere along the same events (within kNearby
+// events of base). The very same element inserted at places of base apart
+// is kept twice, as a line merge keeps it: both sides may have meant it.
 #ifndef XMLEVMERGE_DUPLICATE_INSERTIONS_H
 #define XMLEVMERGE_DUPLICATE_INSERTIONS_H
 
@@ -15,7 +17,7 @@
 
 #include "merge_plan.h"
 
-// Drops from theirs' insertions of `pieces` the elements ours inserted too.
+// Writes once in `pieces` what both sides inserted alike, cut differently.
 void drop_duplicate_insertions(std::vector<MergePiece>& pieces, const MergeInputs& inputs);
 
 #endif  // XMLEVMERGE_DUPLICATE_INSERTIONS_H

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "sibling_insertions.h"
 #include "start_tag.h"
 #include "text_lines.h"
 
@@ -87,7 +88,9 @@ private:
         std::string_view parent = parent_name(m_in.ours, m_ours_items.begin);
         bool unordered = std::find(m_options.unordered.begin(), m_options.unordered.end(),
                                    parent) != m_options.unordered.end();
-        if (!unordered && !keyed_apart()) return false;
+        if (!unordered && !keyed_apart() &&
+            !like_siblings_inserted(m_in.ours, m_ours_items, m_in.theirs, m_theirs_items))
+            return false;
         merged.append(m_in.ours.segments(m_chunk.ours.begin, m_chunk.ours.end));
         merged.append(m_in.theirs.segments(m_chunk.theirs.begin, m_chunk.theirs.end));
         return true;
