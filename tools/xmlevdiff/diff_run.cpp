@@ -3,6 +3,7 @@
 
 #include <dvexpxml_tools/change_blocks.h>
 #include <dvexpxml_tools/event_diff.h>
+#include <dvexpxml_tools/file_bytes.h>
 #include <dvexpxml_tools/hunks.h>
 #include <dvexpxml_tools/paired_reader.h>
 #include <dvexpxml_tools/stream_reader.h>
@@ -15,7 +16,6 @@
 #include <thread>
 
 #include "diff_writers.h"
-#include "file_bytes.h"
 #include "git_header.h"
 #include "input_identity.h"
 #include "keyed_run.h"

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "git_header.h"
 
+#include <dvexpxml_tools/file_bytes.h>
+
 #include <cstring>
 
 #include "blob_hash.h"
-#include "file_bytes.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // xmlevents: prints the lexical events of XML documents, one per line.
 #include <dvexpxml/version.h>
 #include <dvexpxml_tools/document_feed.h>
+#include <dvexpxml_tools/file_bytes.h>
 #include <dvexpxml_tools/output_buffer.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,7 +17,6 @@
 #include "encoding_list.h"
 #include "event_writer.h"
 #include "span_check.h"
-#include "whole_document.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int print_document(const Run& run, const std::string& name, int fd) {
 // so that git's textconv never fails on a file that is not XML.
 int print_document_or_bytes(const Run& run, const std::string& name, int fd) {
     std::string bytes;
-    int error = read_whole(fd, bytes);
+    int error = read_fd_bytes(fd, bytes);
     if (error != 0) {
         report_unreadable(run.out, name, error);
         return kExitTrouble;

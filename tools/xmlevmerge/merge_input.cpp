@@ -2,6 +2,7 @@
 #include "merge_input.h"
 
 #include <dvexpxml/xml_parser.h>
+#include <dvexpxml_tools/file_bytes.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,19 +122,6 @@ int read_all(int fd, std::string& bytes) {
     }
 }
 
-// Feeds `bytes` to `parser` in pieces; false at the first error.
-bool feed(XMLParser& parser, std::string_view bytes) {
-    std::size_t at = 0;
-    do {
-        std::size_t length = std::min(kPieceSize, bytes.size() - at);
-        bool last = at + length == bytes.size();
-        if (parser.parse(bytes.data() + at, static_cast<int>(length), last ? 1 : 0) == 0)
-            return false;
-        at += length;
-    } while (at < bytes.size());
-    return true;
-}
-
 // Makes room for the events at once, so that the per-event vectors are
 // not grown by doubling through copies. A tag is at most three events (its
 // start, for an empty element its end, and the text after it); room never
@@ -168,7 +156,7 @@ InputStatus parse_merge_input(std::string bytes, MergeInput& input, const char* 
     reserve_events(input);
     InputReader reader(input, encoding);
     InputStatus status;
-    if (!feed(reader, input.bytes)) {
+    if (!parse_in_pieces(reader, input.bytes, kPieceSize)) {
         status.kind = InputStatus::Kind::malformed;
         status.message = error_text(reader);
         return status;
@@ -194,5 +182,5 @@ InputStatus read_merge_input(const std::string& path, MergeInput& input) {
 
 bool is_well_formed(std::string_view bytes, const char* encoding) {
     XMLParser checker(encoding, 1, 1);  // no handlers: the engine only checks
-    return feed(checker, bytes);
+    return parse_in_pieces(checker, bytes, kPieceSize);
 }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "whole_document.h"
-
 #include <dvexpxml/xml_parser.h>
+#include <dvexpxml_tools/file_bytes.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
-int read_whole(int fd, std::string& bytes) {
+int read_fd_bytes(int fd, std::string& bytes) {
     char piece[1 << 16];
     for (;;) {
         ssize_t got = ::read(fd, piece, sizeof piece);
@@ -18,7 +18,15 @@ int read_whole(int fd, std::string& bytes) {
     }
 }
 
-bool parse_in_pieces(XMLParser& parser, const std::string& bytes, std::size_t piece_size) {
+int read_file_bytes(const std::string& path, std::string& bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = read_fd_bytes(fd, bytes);
+    ::close(fd);
+    return error;
+}
+
+bool parse_in_pieces(XMLParser& parser, std::string_view bytes, std::size_t piece_size) {
     std::size_t at = 0;
     do {
         std::size_t length = std::min(piece_size, bytes.size() - at);
