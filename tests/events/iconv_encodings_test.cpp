@@ -4,7 +4,6 @@
 // UTF-8, at every piece size. The documents are made here from UTF-8 text
 // through iconv, so no binary fixture is needed.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,28 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "iconv_text.h"
 #include "recorder.h"
 
 namespace {
-
-// `text` converted from encoding `from` to `to` by iconv; false when iconv
-// does not know either name or cannot convert every character.
-bool iconv_convert(const std::string& text, const char* from, const char* to, std::string& out) {
-    iconv_t descriptor = iconv_open(to, from);
-    if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
-    std::string input = text;
-    out.assign(input.size() * 4 + 16, '\0');
-    char* in = input.data();
-    std::size_t in_left = input.size();
-    char* to_at = out.data();
-    std::size_t out_left = out.size();
-    bool ok =
-        iconv(descriptor, &in, &in_left, &to_at, &out_left) != static_cast<std::size_t>(-1) &&
-        iconv(descriptor, nullptr, nullptr, &to_at, &out_left) != static_cast<std::size_t>(-1);
-    iconv_close(descriptor);
-    out.resize(out.size() - out_left);
-    return ok;
-}
 
 // `utf8` in `encoding`, checked to give `utf8` back.
 std::string encoded(const std::string& utf8, const char* encoding) {

@@ -5,38 +5,22 @@
 // UTF-32 and EBCDIC are found from the first bytes, with and without a
 // declaration.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "iconv_text.h"
 #include "recorder.h"
 
 namespace {
 
 // `utf8` written in `encoding` by iconv, checked to read back the same.
 std::string written_in(const std::string& utf8, const char* encoding) {
-    auto convert = [](const std::string& text, const char* from, const char* to, std::string& out) {
-        iconv_t descriptor = iconv_open(to, from);
-        if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
-        std::string input = text;
-        out.assign(input.size() * 4 + 16, '\0');
-        char* in = input.data();
-        std::size_t in_left = input.size();
-        char* at = out.data();
-        std::size_t out_left = out.size();
-        const bool ok =
-            iconv(descriptor, &in, &in_left, &at, &out_left) != static_cast<std::size_t>(-1) &&
-            iconv(descriptor, nullptr, nullptr, &at, &out_left) != static_cast<std::size_t>(-1);
-        iconv_close(descriptor);
-        out.resize(out.size() - out_left);
-        return ok;
-    };
     std::string bytes;
     std::string back;
-    EXPECT_TRUE(convert(utf8, "UTF-8", encoding, bytes)) << encoding;
-    EXPECT_TRUE(convert(bytes, encoding, "UTF-8", back) && back == utf8) << encoding;
+    EXPECT_TRUE(iconv_convert(utf8, "UTF-8", encoding, bytes)) << encoding;
+    EXPECT_TRUE(iconv_convert(bytes, encoding, "UTF-8", back) && back == utf8) << encoding;
     return bytes;
 }
 
