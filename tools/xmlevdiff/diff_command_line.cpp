@@ -185,14 +185,7 @@ std::string apply(DiffCommandLine& line, OptionId id, const char* value) {
             line.minimal = true;
             break;
         case OptionId::fallback:
-            if (std::strcmp(value, "text") == 0) {
-                line.fallback_text = true;
-            } else if (std::strcmp(value, "none") == 0) {
-                line.fallback_text = false;
-            } else {
-                return "invalid argument '" + std::string(value) + "' for --fallback (text, none)";
-            }
-            break;
+            return read_fallback_value(value, line.fallback_text);
         case OptionId::help:
             line.action = DiffCommandLine::Action::help;
             break;

@@ -100,3 +100,14 @@ std::string read_arguments(int argc, const char* const* argv,
                            std::vector<std::string>& operands) {
     return ArgumentReader(argc, argv, options, apply, operands).read();
 }
+
+std::string read_fallback_value(const char* value, bool& fallback_text) {
+    if (std::strcmp(value, "text") == 0) {
+        fallback_text = true;
+    } else if (std::strcmp(value, "none") == 0) {
+        fallback_text = false;
+    } else {
+        return "invalid argument '" + std::string(value) + "' for --fallback (text, none)";
+    }
+    return {};
+}

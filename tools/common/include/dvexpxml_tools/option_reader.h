@@ -36,4 +36,9 @@ std::string read_arguments(int argc, const char* const* argv,
                            const std::vector<OptionSpec>& options, const OptionHandler& apply,
                            std::vector<std::string>& operands);
 
+// Reads the value of --fallback, which xmlevents and xmlevdiff share: "text"
+// sets `fallback_text`, "none" clears it; returns the usage error for any
+// other value, empty when it was fine.
+std::string read_fallback_value(const char* value, bool& fallback_text);
+
 #endif  // DVEXPXML_TOOLS_OPTION_READER_H
