@@ -83,27 +83,8 @@ std::vector<Hunk> hunks_over_shown(const DiffSection& section, Group group) {
 // Hunks of the blocks of one moved element, context kept within its events.
 std::vector<Hunk> group_within(const std::vector<ChangeBlock>& blocks, const MovedElement& move,
                                std::size_t context) {
-    std::vector<Hunk> hunks;
-    for (std::size_t k = 0; k < blocks.size();) {
-        std::size_t end = k + 1;
-        while (end < blocks.size() &&
-               blocks[end].old_begin - blocks[end - 1].old_end <= 2 * context)
-            ++end;
-        Hunk hunk;
-        hunk.first_block = k;
-        hunk.end_block = end;
-        std::size_t before = std::min(context, blocks[k].old_begin - move.old_begin);
-        before = std::min(before, blocks[k].new_begin - move.new_begin);
-        hunk.old_begin = blocks[k].old_begin - before;
-        hunk.new_begin = blocks[k].new_begin - before;
-        std::size_t after = std::min(context, move.old_end - blocks[end - 1].old_end);
-        after = std::min(after, move.new_end - blocks[end - 1].new_end);
-        hunk.old_end = blocks[end - 1].old_end + after;
-        hunk.new_end = blocks[end - 1].new_end + after;
-        hunks.push_back(hunk);
-        k = end;
-    }
-    return hunks;
+    return group_hunks(blocks, context,
+                       {move.old_begin, move.old_end, move.new_begin, move.new_end});
 }
 
 // The moved elements directly inside `parent` (kNoMove: at the top), as hidden events.

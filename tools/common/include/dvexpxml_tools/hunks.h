@@ -34,8 +34,21 @@ struct Hunk {
     std::string path;                    // element path of the first changed event
 };
 
-// Groups `blocks` into hunks with `context` equal events around each change;
-// changes fewer than 2 * context + 1 equal events apart share a hunk.
+// The events a hunk may take its context from: old [old_lo, old_hi) and
+// new [new_lo, new_hi).
+struct HunkBounds {
+    std::size_t old_lo, old_hi;
+    std::size_t new_lo, new_hi;
+};
+
+// Groups `blocks` into hunks with `context` equal events around each change,
+// within `bounds`; changes fewer than 2 * context + 1 equal events apart share
+// a hunk. The paths are left empty.
+std::vector<Hunk> group_hunks(const std::vector<ChangeBlock>& blocks, std::size_t context,
+                              const HunkBounds& bounds);
+
+// The hunks of the whole documents (group_hunks), each with the element path
+// of its first changed event.
 std::vector<Hunk> make_hunks(const std::vector<ChangeBlock>& blocks, const ComparedDocuments& docs,
                              std::size_t context, const std::vector<PathKey>& keys);
 
