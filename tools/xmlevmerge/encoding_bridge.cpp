@@ -65,23 +65,20 @@ public:
     template <class Allowed>
     std::optional<std::string> convert(std::string_view in, bool references, Allowed allowed) {
         std::string out;
-        char buffer[4096];
         char* src = const_cast<char*>(in.data());
         std::size_t left = in.size();
-        while (left > 0) {
-            char* dst = buffer;
-            std::size_t room = sizeof buffer;
-            std::size_t done = iconv(m_cd, &src, &left, &dst, &room);
-            out.append(buffer, static_cast<std::size_t>(dst - buffer));
-            if (done != static_cast<std::size_t>(-1)) continue;
-            if (errno == E2BIG) continue;
-            if (errno != EILSEQ || !references) return std::nullopt;
+        for (int error; (error = run(src, left, out)) != 0;) {
+            if (error != EILSEQ || !references) return std::nullopt;
             std::size_t at = in.size() - left;
             if (!allowed(at)) return std::nullopt;
             std::size_t length = 0;
             unsigned long code = decode_utf8(in.substr(at), length);
             if (length == 0) return std::nullopt;
-            out += "&#" + std::to_string(code) + ";";
+            // The reference in the target's own characters (EBCDIC's are not ASCII).
+            std::string reference = "&#" + std::to_string(code) + ";";
+            char* ref = &reference[0];
+            std::size_t ref_left = reference.size();
+            if (run(ref, ref_left, out) != 0) return std::nullopt;
             src += length;
             left -= length;
         }
@@ -89,6 +86,20 @@ public:
     }
 
 private:
+    // Converts `left` bytes from `src` onto `out` until all are done or a
+    // character cannot be; returns 0 or iconv's errno.
+    int run(char*& src, std::size_t& left, std::string& out) {
+        char buffer[4096];
+        while (left > 0) {
+            char* dst = buffer;
+            std::size_t room = sizeof buffer;
+            std::size_t done = iconv(m_cd, &src, &left, &dst, &room);
+            out.append(buffer, static_cast<std::size_t>(dst - buffer));
+            if (done == static_cast<std::size_t>(-1) && errno != E2BIG) return errno;
+        }
+        return 0;
+    }
+
     static unsigned long decode_utf8(std::string_view s, std::size_t& length) {
         unsigned char c = static_cast<unsigned char>(s[0]);
         length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
@@ -189,6 +200,29 @@ std::string declared_value(std::string_view bytes, std::size_t from) {
              : std::string();
 }
 
+// Makes the declaration of `utf8` name `declared` (none when empty) and
+// notes where it did so in `edit`; false when a declaration cannot take it.
+bool rewrite_declared(std::string& utf8, const std::string& declared, DeclarationEdit& edit) {
+    std::optional<DeclaredEncoding> d = find_declared(utf8, 0);
+    if (d && declared.empty()) {
+        edit = {d->attribute_begin, d->attribute_end - d->attribute_begin, 0};
+        utf8.erase(d->attribute_begin, edit.removed);
+    } else if (d) {
+        edit = {d->value_begin, d->value_end - d->value_begin, declared.size()};
+        utf8.replace(d->value_begin, edit.removed, declared);
+    } else if (!declared.empty() && starts_with(utf8, "<?xml")) {
+        std::size_t after_version = utf8.find_first_of("\"'", utf8.find("version"));
+        std::size_t close = after_version == std::string::npos
+                                ? std::string::npos
+                                : utf8.find(utf8[after_version], after_version + 1);
+        if (close == std::string::npos) return false;
+        std::string attribute = " encoding=\"" + declared + "\"";
+        edit = {close + 1, 0, attribute.size()};
+        utf8.insert(close + 1, attribute);
+    }
+    return true;
+}
+
 }  // namespace
 
 DocumentEncoding document_encoding(std::string_view bytes) {
@@ -237,27 +271,17 @@ bool same_byte_encoding(const DocumentEncoding& ours, const DocumentEncoding& ba
            base.ascii_markup && theirs.ascii_markup;
 }
 
-std::optional<std::string> to_merge_utf8(std::string_view bytes, const DocumentEncoding& from,
-                                         const std::string& ours_declared) {
+std::optional<Utf8Form> to_merge_utf8(std::string_view bytes, const DocumentEncoding& from,
+                                      const std::string& ours_declared) {
     Converter converter("UTF-8", from.name.c_str());
     if (!converter.ready()) return std::nullopt;
     std::optional<std::string> utf8 = converter.convert(bytes.substr(from.byte_order_mark.size()),
                                                         false, [](std::size_t) { return false; });
     if (!utf8) return std::nullopt;
-    std::optional<DeclaredEncoding> d = find_declared(*utf8, 0);
-    if (d && ours_declared.empty()) {
-        utf8->erase(d->attribute_begin, d->attribute_end - d->attribute_begin);
-    } else if (d) {
-        utf8->replace(d->value_begin, d->value_end - d->value_begin, ours_declared);
-    } else if (!ours_declared.empty() && starts_with(*utf8, "<?xml")) {
-        std::size_t after_version = utf8->find_first_of("\"'", utf8->find("version"));
-        std::size_t close = after_version == std::string::npos
-                                ? std::string::npos
-                                : utf8->find((*utf8)[after_version], after_version + 1);
-        if (close == std::string::npos) return std::nullopt;
-        utf8->insert(close + 1, " encoding=\"" + ours_declared + "\"");
-    }
-    return utf8;
+    Utf8Form form;
+    form.bytes = std::move(*utf8);
+    if (!rewrite_declared(form.bytes, ours_declared, form.edit)) return std::nullopt;
+    return form;
 }
 
 std::optional<std::string> from_merge_utf8(std::string_view utf8, const DocumentEncoding& ours,

@@ -84,16 +84,18 @@ bool write_output(const MergeCommandLine& line, const std::string& result, std::
     return false;
 }
 
-// Brings `input` to UTF-8 for a merge of inputs in different encodings.
+// Brings `input` to UTF-8 for a merge of inputs in different encodings;
+// `origin` notes how, for the report.
 bool bridge(const std::string& path, const DocumentEncoding& encoding, const std::string& declared,
-            MergeInput& input, std::FILE* errors) {
-    std::optional<std::string> utf8 = to_merge_utf8(input.bytes, encoding, declared);
+            MergeInput& input, FormOrigin& origin, std::FILE* errors) {
+    std::optional<Utf8Form> utf8 = to_merge_utf8(input.bytes, encoding, declared);
     if (!utf8) {
         std::fprintf(errors, "xmlevmerge: %s: cannot be converted from %s\n", path.c_str(),
                      encoding.name.c_str());
         return false;
     }
-    InputStatus status = parse_merge_input(std::move(*utf8), input, "UTF-8");
+    origin = {encoding, utf8->edit};
+    InputStatus status = parse_merge_input(std::move(utf8->bytes), input, "UTF-8");
     if (status.kind == InputStatus::Kind::ok) return true;
     std::fprintf(errors, "xmlevmerge: %s: converted to UTF-8: %s\n", path.c_str(),
                  status.message.c_str());
@@ -107,9 +109,10 @@ bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodi
                    MergeInput& ours, MergeInput& base, MergeInput& theirs, MergeOutcome& outcome,
                    std::string& report, std::FILE* errors) {
     const std::string& declared = encodings[0].declared;
-    if (!bridge(line.ours, encodings[0], declared, ours, errors) ||
-        !bridge(line.base, encodings[1], declared, base, errors) ||
-        !bridge(line.theirs, encodings[2], declared, theirs, errors))
+    FormOrigin origins[3];
+    if (!bridge(line.ours, encodings[0], declared, ours, origins[0], errors) ||
+        !bridge(line.base, encodings[1], declared, base, origins[1], errors) ||
+        !bridge(line.theirs, encodings[2], declared, theirs, origins[2], errors))
         return false;
     MergeInputs inputs{ours, base, theirs, "UTF-8"};
     outcome = merge_documents(inputs, line.merge);
@@ -127,7 +130,7 @@ bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodi
         return false;
     }
     outcome.result = std::move(*result);
-    report = merge_report(outcome.pieces, inputs);  // offsets in the UTF-8 forms
+    report = merge_report(outcome.pieces, inputs, origins);
     return true;
 }
 
