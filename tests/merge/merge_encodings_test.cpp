@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Merges of inputs in different encodings, run as the program runs them:
 // the report's offsets lie in each input's own bytes (the same regions as
-// the merge of the documents all in UTF-8).
+// the merge of the documents all in UTF-8), EBCDIC inputs merge in their
+// line ends, and an OURS that cannot be merged exactly is left untouched.
 #include <dvexpxml_test/scratch_dir.h>
 #include <gtest/gtest.h>
 
@@ -173,12 +174,42 @@ INSTANTIATE_TEST_SUITE_P(
                     TheirsForm{"windows-1252", "WINDOWS-1252", "", "caf\xC3\xA9 \xE2\x82\xAC"},
                     // Kanji in two bytes, a half-width katakana in one.
                     TheirsForm{"Shift_JIS", "SHIFT_JIS", "",
-                               "\xE6\x97\xA5\xE6\x9C\xAC \xEF\xBD\xB1"}),
+                               "\xE6\x97\xA5\xE6\x9C\xAC \xEF\xBD\xB1"},
+                    TheirsForm{"IBM037", "IBM037", "", "caf\xC3\xA9 \xC3\xBC"}),
     [](const testing::TestParamInfo<TheirsForm>& info) {
         std::string name = info.param.iconv;
         for (char& c : name)
             if (c == '-') c = '_';
         return name;
     });
+
+// An EBCDIC OURS that ends its lines both with NL and with LF cannot be
+// merged exactly (its UTF-8 form has one line feed for both): the merge is
+// refused and OURS keeps every byte.
+TEST(EbcdicOurs, EndingLinesBothWaysIsRefusedAndLeftUntouched) {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"IBM037\"?>\n<r>\n  <a>x</a>\n</r>\n";
+    std::string lf = converted(text, "IBM037");  // iconv writes LF as 0x25
+    std::string nl = lf;
+    for (char& c : nl)
+        if (c == '\x25') c = '\x15';
+    std::string mixed = nl;
+    mixed[mixed.rfind('\x15')] = '\x25';
+    std::string theirs = converted("<?xml version=\"1.0\"?>\n<r>\n  <a>y</a>\n</r>\n", "UTF-8");
+
+    MergeRun refused = run(mixed, nl, theirs);
+    EXPECT_EQ(refused.status, kMergeTrouble);
+    EXPECT_EQ(refused.ours, mixed);
+    EXPECT_NE(refused.errors.find("both with EBCDIC NL and with LF"), std::string::npos)
+        << refused.errors;
+
+    // One way throughout, either way, is merged and kept.
+    for (const std::string* ours : {&lf, &nl}) {
+        MergeRun merged = run(*ours, *ours, theirs);
+        EXPECT_EQ(merged.status, 0) << merged.errors;
+        std::string expected = *ours;
+        expected.replace(expected.find(converted(">x<", "IBM037")), 3, converted(">y<", "IBM037"));
+        EXPECT_EQ(merged.ours, expected);
+    }
+}
 
 }  // namespace

@@ -194,6 +194,63 @@ std::string wide_head(std::string_view bytes, std::size_t unit, bool little_endi
     return ascii;
 }
 
+// EBCDIC's line ends: NL (U+0085 in the code pages) and LF.
+const char kEbcdicNextLine = '\x15';
+const char kEbcdicLineFeed = '\x25';
+const std::string_view kNextLineUtf8 = "\xC2\x85";
+
+// The declaration at the start of an EBCDIC document, in ASCII (the
+// characters a declaration is written in are alike in every EBCDIC page).
+std::string ebcdic_head(std::string_view bytes) {
+    std::string head(bytes.substr(0, 512));
+    Converter converter("UTF-8", "IBM037");
+    std::optional<std::string> ascii =
+        converter.convert(head, false, [](std::size_t) { return false; });
+    return ascii ? *ascii : std::string();
+}
+
+void note_ebcdic_line_ends(std::string_view bytes, DocumentEncoding& e) {
+    bool next_line = bytes.find(kEbcdicNextLine) != std::string_view::npos;
+    bool line_feed = bytes.find(kEbcdicLineFeed) != std::string_view::npos;
+    e.line_end = line_feed && !next_line ? kEbcdicLineFeed : kEbcdicNextLine;
+    e.mixed_line_ends = next_line && line_feed;
+}
+
+// Every `from` in `text` replaced by `to`.
+std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (std::size_t found; (found = text.find(from, at)) != std::string_view::npos;
+         at = found + from.size()) {
+        out.append(text.substr(at, found - at));
+        out.append(to);
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
+// A merged UTF-8 document made ready for an EBCDIC page: a NEL of another
+// input (which the page would write as its NL, a line end) becomes a
+// reference where one may stand, and each line end becomes NL where OURS
+// ends its lines so. Nothing when a NEL stands where no reference may.
+std::optional<std::string> ebcdic_ready(std::string_view utf8, const DocumentEncoding& ours,
+                                        bool anywhere) {
+    std::string out;
+    out.reserve(utf8.size());
+    ReferencePlaces places(utf8);
+    std::size_t at = 0;
+    for (std::size_t found; (found = utf8.find(kNextLineUtf8, at)) != std::string_view::npos;
+         at = found + kNextLineUtf8.size()) {
+        if (!anywhere && !places.allowed(found)) return std::nullopt;
+        out.append(utf8.substr(at, found - at));
+        out.append("&#133;");
+    }
+    out.append(utf8.substr(at));
+    if (ours.line_end == kEbcdicNextLine) out = replaced(out, "\n", kNextLineUtf8);
+    return out;
+}
+
 std::string declared_value(std::string_view bytes, std::size_t from) {
     std::optional<DeclaredEncoding> d = find_declared(bytes, from);
     return d ? std::string(bytes.substr(d->value_begin, d->value_end - d->value_begin))
@@ -243,6 +300,14 @@ DocumentEncoding document_encoding(std::string_view bytes) {
         e.declared = declared_value(wide_head(bytes.substr(e.byte_order_mark.size()), 4, false), 0);
         return e;
     }
+    if (starts_with(bytes, "\x4C\x6F\xA7\x94")) {
+        e.ebcdic = true;
+        e.ascii_markup = false;
+        e.declared = declared_value(ebcdic_head(bytes), 0);
+        e.name = upper(e.declared);
+        note_ebcdic_line_ends(bytes, e);
+        return e;
+    }
     if (starts_with(bytes, "\xEF\xBB\xBF")) {
         e.byte_order_mark = bytes.substr(0, 3);
     } else if (starts_with(bytes, "\xFF\xFE") ||
@@ -279,7 +344,8 @@ std::optional<Utf8Form> to_merge_utf8(std::string_view bytes, const DocumentEnco
                                                         false, [](std::size_t) { return false; });
     if (!utf8) return std::nullopt;
     Utf8Form form;
-    form.bytes = std::move(*utf8);
+    // Both EBCDIC line ends are line feeds, as the library reads them.
+    form.bytes = from.ebcdic ? replaced(*utf8, kNextLineUtf8, "\n") : std::move(*utf8);
     if (!rewrite_declared(form.bytes, ours_declared, form.edit)) return std::nullopt;
     return form;
 }
@@ -289,8 +355,14 @@ std::optional<std::string> from_merge_utf8(std::string_view utf8, const Document
     if (ours.name == "UTF-8") return ours.byte_order_mark + std::string(utf8);
     Converter converter(ours.name.c_str(), "UTF-8");
     if (!converter.ready()) return std::nullopt;
+    std::optional<std::string> ready;
+    if (ours.ebcdic) {
+        ready = ebcdic_ready(utf8, ours, anywhere);
+        if (!ready) return std::nullopt;
+        utf8 = *ready;
+    }
     ReferencePlaces places(utf8);
-    bool references = ours.ascii_markup;  // UTF-16 holds every character
+    bool references = ours.ascii_markup || ours.ebcdic;  // UTF-16 holds every character
     std::optional<std::string> converted = converter.convert(
         utf8, references, [&](std::size_t at) { return anywhere || places.allowed(at); });
     if (!converted) return std::nullopt;

@@ -10,6 +10,12 @@
 // encoding cannot hold becomes a character reference in text and attribute
 // values; anywhere else (a name, a comment, a processing instruction, a
 // CDATA section) it cannot be written and the conversion fails.
+//
+// An EBCDIC document (one opening with "<?xm" in EBCDIC) is read as the
+// library reads it: NL (0x15) and LF (0x25) both end a line, so both are LF
+// in its UTF-8 form, and a result in EBCDIC ends its lines as OURS does
+// (NL when OURS has no line end). OURS cannot end its lines both ways: the
+// merge could not tell which to write back.
 #ifndef XMLEVMERGE_ENCODING_BRIDGE_H
 #define XMLEVMERGE_ENCODING_BRIDGE_H
 

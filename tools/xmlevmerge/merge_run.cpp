@@ -108,6 +108,13 @@ bool bridge(const std::string& path, const DocumentEncoding& encoding, const std
 bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodings)[3],
                    MergeInput& ours, MergeInput& base, MergeInput& theirs, MergeOutcome& outcome,
                    std::string& report, std::FILE* errors) {
+    if (encodings[0].mixed_line_ends) {
+        std::fprintf(errors,
+                     "xmlevmerge: %s: ends its lines both with EBCDIC NL and with LF, "
+                     "which a merge cannot keep apart\n",
+                     line.ours.c_str());
+        return false;
+    }
     const std::string& declared = encodings[0].declared;
     FormOrigin origins[3];
     if (!bridge(line.ours, encodings[0], declared, ours, origins[0], errors) ||
