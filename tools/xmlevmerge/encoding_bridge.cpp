@@ -27,18 +27,23 @@ struct DeclaredEncoding {
     std::size_t attribute_begin = 0, attribute_end = 0;
 };
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether `bytes` opens with an XML declaration: "<?xml" and a blank, not
+// a processing instruction whose name begins so (<?xml-stylesheet ...?>).
+bool opens_declaration(std::string_view bytes) {
+    return starts_with(bytes, "<?xml") && bytes.size() > 5 && is_blank(bytes[5]);
+}
+
 std::optional<DeclaredEncoding> find_declared(std::string_view bytes, std::size_t from) {
-    if (!starts_with(bytes.substr(from), "<?xml")) return std::nullopt;
+    if (!opens_declaration(bytes.substr(from))) return std::nullopt;
     std::size_t close = bytes.find("?>", from);
     std::size_t at = bytes.find("encoding", from);
     if (close == std::string_view::npos || at == std::string_view::npos || at > close)
         return std::nullopt;
     DeclaredEncoding d;
     d.attribute_begin = at;
-    while (d.attribute_begin > from &&
-           (bytes[d.attribute_begin - 1] == ' ' || bytes[d.attribute_begin - 1] == '\t' ||
-            bytes[d.attribute_begin - 1] == '\r' || bytes[d.attribute_begin - 1] == '\n'))
-        --d.attribute_begin;
+    while (d.attribute_begin > from && is_blank(bytes[d.attribute_begin - 1])) --d.attribute_begin;
     std::size_t quote = bytes.find_first_of("\"'", at);
     if (quote == std::string_view::npos || quote > close) return std::nullopt;
     std::size_t end = bytes.find(bytes[quote], quote + 1);
@@ -267,12 +272,13 @@ bool rewrite_declared(std::string& utf8, const std::string& declared, Declaratio
     } else if (d) {
         edit = {d->value_begin, d->value_end - d->value_begin, declared.size()};
         utf8.replace(d->value_begin, edit.removed, declared);
-    } else if (!declared.empty() && starts_with(utf8, "<?xml")) {
-        std::size_t after_version = utf8.find_first_of("\"'", utf8.find("version"));
-        std::size_t close = after_version == std::string::npos
-                                ? std::string::npos
-                                : utf8.find(utf8[after_version], after_version + 1);
-        if (close == std::string::npos) return false;
+    } else if (!declared.empty() && opens_declaration(utf8)) {
+        // After the version's value, inside the declaration.
+        std::size_t end = utf8.find("?>");
+        std::size_t version = utf8.find("version");
+        std::size_t quote = version < end ? utf8.find_first_of("\"'", version) : std::string::npos;
+        std::size_t close = quote < end ? utf8.find(utf8[quote], quote + 1) : std::string::npos;
+        if (close == std::string::npos || close > end) return false;
         std::string attribute = " encoding=\"" + declared + "\"";
         edit = {close + 1, 0, attribute.size()};
         utf8.insert(close + 1, attribute);
