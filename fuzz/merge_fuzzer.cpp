@@ -5,7 +5,8 @@
 //
 // Input: one control byte (bit 0: --diff3; bit 1: --zdiff3; bit 2:
 // --unordered=r --key=a@id; bit 3: also merge theirs re-encoded as UTF-16LE;
-// bit 4: as IBM037, an EBCDIC page; bit 5: all three as IBM037),
+// bit 4: as IBM037, an EBCDIC page; bit 5: all three as IBM037; bit 6: the
+// IBM037 forms end their lines with NL rather than LF),
 // then base, a NUL byte, ours, a NUL byte and theirs (a part left out is
 // base again).
 //
@@ -248,7 +249,11 @@ void check_merge(const Outcome& outcome, const std::string* inputs[3], bool with
 }
 
 // What theirs is re-encoded as.
-enum class Wide { utf16, ebcdic };
+enum class Wide {
+    utf16,     // UTF-16LE with a byte-order mark
+    ebcdic,    // IBM037, lines ended with LF (0x25), as iconv writes them
+    ebcdic_nl  // IBM037, lines ended with NL (0x15), as EBCDIC hosts write them
+};
 
 // `utf8` in UTF-16LE with a byte-order mark, or in IBM037, its declared
 // encoding (if any) made "UTF-16" or "IBM037"; at[i] is where byte i of
@@ -266,7 +271,7 @@ bool reencoded(const std::string& utf8, Wide wide, std::string& out,
         value = text.find(encoding.declared);
         removed = encoding.declared.size();
         text.replace(value, removed, name);
-    } else if (wide == Wide::ebcdic) {
+    } else if (wide != Wide::utf16) {
         return false;
     }
     std::vector<uint32_t> code_points;
@@ -279,6 +284,10 @@ bool reencoded(const std::string& utf8, Wide wide, std::string& out,
         for (uint32_t c : code_points)
             if (c > 0xFF || c == 0x85) return false;
         if (!fuzz::encode_iconv(text, "IBM037", out)) return false;
+        if (wide == Wide::ebcdic_nl) {
+            for (char& c : out)
+                if (c == '\x25') c = '\x15';
+        }
     }
     at.assign(utf8.size() + 1, 0);
     std::size_t from = 0;  // in `text`
@@ -287,7 +296,7 @@ bool reencoded(const std::string& utf8, Wide wide, std::string& out,
         for (; from < t && from < text.size(); ++from) {
             unsigned char c = static_cast<unsigned char>(text[from]);
             if ((c & 0xC0) == 0x80) continue;
-            own += wide == Wide::ebcdic ? 1 : c >= 0xF0 ? 4 : 2;
+            own += wide != Wide::utf16 ? 1 : c >= 0xF0 ? 4 : 2;
         }
         at[i] = own;
     }
@@ -310,7 +319,7 @@ void check_reencoded(const Outcome& utf8, const std::string* inputs[3],
     if (all) {
         std::vector<std::uint64_t> unused;
         told = reencoded(utf8.result, wide, expected_result, unused);
-        if (bytes[0].find('\x25') == std::string::npos) {
+        if (bytes[0].find('\x25') == std::string::npos) {  // OURS' line end: NL
             for (char& c : expected_result)
                 if (c == '\x25') c = '\x15';
         }
@@ -396,8 +405,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_merge(outcome, inputs, with_base);
     if ((control & 56) != 0 && comparable_reencoded(inputs)) {
         if ((control & 8) != 0) check_reencoded(outcome, inputs, options, Wide::utf16, false);
-        if ((control & 16) != 0) check_reencoded(outcome, inputs, options, Wide::ebcdic, false);
-        if ((control & 32) != 0) check_reencoded(outcome, inputs, options, Wide::ebcdic, true);
+        Wide ebcdic = (control & 64) != 0 ? Wide::ebcdic_nl : Wide::ebcdic;
+        if ((control & 16) != 0) check_reencoded(outcome, inputs, options, ebcdic, false);
+        if ((control & 32) != 0) check_reencoded(outcome, inputs, options, ebcdic, true);
     }
     return 0;
 }
