@@ -183,6 +183,28 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A region that opens the documents begins at 0 in each, before its
+// byte-order mark, as the first event's bytes do in inputs merged as they are.
+TEST(ReportOffsetsAtTheStart, TakeTheByteOrderMarkIn) {
+    const std::string ours = "<r a=\"1\">\n<x/>\n</r>\n", base = "<r>\n<x/>\n</r>\n",
+                      theirs = "<r b=\"2\">\n<x/>\n</r>\n";
+    MergeRun in_utf8 = run(ours, base, theirs);
+    const std::string own[3] = {"\xEF\xBB\xBF" + ours, base,
+                                "\xFF\xFE" + converted(theirs, "UTF-16LE")};
+    MergeRun mixed = run(own[0], own[1], own[2]);
+    ASSERT_EQ(mixed.status, 0) << mixed.errors;
+    EXPECT_EQ(mixed.ours, "\xEF\xBB\xBF" + in_utf8.ours);
+    std::vector<Region> expected = parsed_report(in_utf8.report);
+    std::vector<Region> got = parsed_report(mixed.report);
+    ASSERT_EQ(got.size(), expected.size());
+    ASSERT_FALSE(got.empty());
+    ASSERT_EQ(expected[0].at[0][0], 0u);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(got[0].at[k][0], 0u) << k;
+    EXPECT_EQ(got[0].at[0][1], 3 + expected[0].at[0][1]);
+    EXPECT_EQ(got[0].at[1][1], expected[0].at[1][1]);
+    EXPECT_EQ(got[0].at[2][1], 2 + 2 * expected[0].at[2][1]);
+}
+
 // An EBCDIC OURS that ends its lines both with NL and with LF cannot be
 // merged exactly (its UTF-8 form has one line feed for both): the merge is
 // refused and OURS keeps every byte.

@@ -104,6 +104,12 @@ std::vector<std::uint64_t> own_offsets(std::string_view form, const FormOrigin& 
     std::size_t at = 0;
     bool edit_passed = !edited;
     for (std::uint64_t target : offsets) {
+        // A region that opens the document takes its byte-order mark in, as
+        // the first event's bytes do when the inputs merge as they are.
+        if (target == 0) {
+            own.push_back(0);
+            continue;
+        }
         while (at < target && at < form.size()) {
             if (!edit_passed && at == edit.at) {
                 if (target < edit.at + edit.inserted) break;  // inside the rewritten value

@@ -24,7 +24,8 @@ struct FormOrigin {
 
 // The offsets in the input's own bytes of `offsets` in its UTF-8 `form`;
 // `offsets` must be in increasing order, each on a character boundary (one
-// inside the rewritten declaration value is taken to the value's start).
+// inside the rewritten declaration value is taken to the value's start; 0,
+// the document's start, stays 0, before its byte-order mark).
 std::vector<std::uint64_t> own_offsets(std::string_view form, const FormOrigin& origin,
                                        const std::vector<std::uint64_t>& offsets);
 
