@@ -6,7 +6,8 @@
 // Input: one control byte (bit 0: --diff3; bit 1: --zdiff3; bit 2:
 // --unordered=r --key=a@id; bit 3: also merge theirs re-encoded as UTF-16LE;
 // bit 4: as IBM037, an EBCDIC page; bit 5: all three as IBM037; bit 6: the
-// IBM037 forms end their lines with NL rather than LF),
+// IBM037 forms end their lines with NL rather than LF; bit 7: all three as
+// UTF-16LE),
 // then base, a NUL byte, ours, a NUL byte and theirs (a part left out is
 // base again).
 //
@@ -260,7 +261,8 @@ enum class Wide {
 // `utf8` went (for i on a character boundary outside that value). False
 // when `utf8` is no strict UTF-8 or the encoding cannot hold it as the
 // library reads it back (IBM037: a declaration naming the page, characters
-// up to U+00FF, no NEL, which it reads as a line feed).
+// up to U+00FF, no NEL, which it reads as a line feed). at[0] is 0: a
+// region opening the document takes the byte-order mark in.
 bool reencoded(const std::string& utf8, Wide wide, std::string& out,
                std::vector<std::uint64_t>& at) {
     DocumentEncoding encoding = document_encoding(utf8);
@@ -300,6 +302,7 @@ bool reencoded(const std::string& utf8, Wide wide, std::string& out,
         }
         at[i] = own;
     }
+    at[0] = 0;  // the document's start, before its byte-order mark
     return true;
 }
 
@@ -312,14 +315,18 @@ void check_reencoded(const Outcome& utf8, const std::string* inputs[3],
     std::vector<std::uint64_t> at[3];
     for (int k = all ? 0 : 2; k < 3; ++k)
         if (!reencoded(*inputs[k], wide, bytes[k], at[k])) return;
-    // The result expected, when it can be told: a result that opens with a
-    // conflict has declarations inside it, each rewritten.
+    // The result expected, when it can be told: one with a declaration in a
+    // conflict has each rewritten, which re-encoding the result cannot copy.
     std::string expected_result = utf8.result;
     bool told = true;
     if (all) {
         std::vector<std::uint64_t> unused;
-        told = reencoded(utf8.result, wide, expected_result, unused);
-        if (bytes[0].find('\x25') == std::string::npos) {  // OURS' line end: NL
+        const std::string declared = document_encoding(*inputs[0]).declared;
+        told = reencoded(utf8.result, wide, expected_result, unused) &&
+               document_encoding(utf8.result).declared == declared &&
+               (declared.empty() ||
+                utf8.result.find(declared, utf8.result.find(declared) + 1) == std::string::npos);
+        if (wide != Wide::utf16 && bytes[0].find('\x25') == std::string::npos) {  // NL
             for (char& c : expected_result)
                 if (c == '\x25') c = '\x15';
         }
@@ -403,11 +410,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string* inputs[3] = {&ours, &base, &theirs};
     Outcome outcome = merge(ours, base, theirs, options);
     check_merge(outcome, inputs, with_base);
-    if ((control & 56) != 0 && comparable_reencoded(inputs)) {
+    if ((control & 184) != 0 && comparable_reencoded(inputs)) {
         if ((control & 8) != 0) check_reencoded(outcome, inputs, options, Wide::utf16, false);
         Wide ebcdic = (control & 64) != 0 ? Wide::ebcdic_nl : Wide::ebcdic;
         if ((control & 16) != 0) check_reencoded(outcome, inputs, options, ebcdic, false);
         if ((control & 32) != 0) check_reencoded(outcome, inputs, options, ebcdic, true);
+        if ((control & 128) != 0) check_reencoded(outcome, inputs, options, Wide::utf16, true);
     }
     return 0;
 }
