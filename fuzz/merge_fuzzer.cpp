@@ -4,21 +4,21 @@
 // directory, the result written over OURS).
 //
 // Input: one control byte (bit 0: --diff3; bit 1: --zdiff3; bit 2:
-// --unordered=r --key=a@id; bit 3: also merge theirs re-encoded as UTF-16LE;
-// bit 4: as IBM037, an EBCDIC page; bit 5: all three as IBM037; bit 6: the
-// IBM037 forms end their lines with NL rather than LF; bit 7: all three as
-// UTF-16LE),
-// then base, a NUL byte, ours, a NUL byte and theirs (a part left out is
-// base again).
+// --unordered=r --key=a@id; bits 3-5: the inputs also merged re-encoded, 1
+// theirs in UTF-16LE, 2 theirs in IBM037 (an EBCDIC page), 3 the same with
+// NL line ends, 4 all three in IBM037, 5 the same with NL line ends, 6 all
+// three in UTF-16LE, 7 ours in ISO-8859-1), then base, a NUL byte, ours, a
+// NUL byte and theirs (a part left out is base again).
 //
 // When all three are well-formed:
 //   merge(X, B, B) = X, merge(B, B, Y) = Y and merge(X, B, X) = X byte for
 //   byte and clean; merge(X, B, Y) is a well-formed document when clean, and
 //   otherwise holds as many conflicts as its status says, each between
 //   markers in order at line starts; every report line lies inside the
-//   inputs, on the line it names; with bits 3 to 5, the inputs re-encoded
-//   give the same result (in OURS' encoding) and the same report, its
-//   offsets in their new bytes.
+//   inputs, on the line it names; the inputs re-encoded give the same
+//   result (in OURS' encoding, characters it lacks as references, or where
+//   none may stand the whole document one conflict) and the same report,
+//   its offsets in their new bytes.
 // When one is not: status 255 and OURS untouched.
 #include <stdlib.h>
 #include <unistd.h>
@@ -249,26 +249,41 @@ void check_merge(const Outcome& outcome, const std::string* inputs[3], bool with
     check_report(outcome.report, inputs);
 }
 
-// What theirs is re-encoded as.
+// An encoding inputs are re-encoded in.
 enum class Wide {
-    utf16,     // UTF-16LE with a byte-order mark
-    ebcdic,    // IBM037, lines ended with LF (0x25), as iconv writes them
-    ebcdic_nl  // IBM037, lines ended with NL (0x15), as EBCDIC hosts write them
+    utf16,      // UTF-16LE with a byte-order mark
+    ebcdic,     // IBM037, lines ended with LF (0x25), as iconv writes them
+    ebcdic_nl,  // IBM037, lines ended with NL (0x15), as EBCDIC hosts write them
+    latin1      // ISO-8859-1
 };
 
-// `utf8` in UTF-16LE with a byte-order mark, or in IBM037, its declared
-// encoding (if any) made "UTF-16" or "IBM037"; at[i] is where byte i of
-// `utf8` went (for i on a character boundary outside that value). False
-// when `utf8` is no strict UTF-8 or the encoding cannot hold it as the
-// library reads it back (IBM037: a declaration naming the page, characters
-// up to U+00FF, no NEL, which it reads as a line feed). at[0] is 0: a
-// region opening the document takes the byte-order mark in.
-bool reencoded(const std::string& utf8, Wide wide, std::string& out,
-               std::vector<std::uint64_t>& at) {
+const char* declared_name(Wide wide) {
+    switch (wide) {
+        case Wide::utf16:
+            return "UTF-16";
+        case Wide::ebcdic:
+        case Wide::ebcdic_nl:
+            return "IBM037";
+        case Wide::latin1:
+            break;
+    }
+    return "ISO-8859-1";
+}
+
+// `utf8` in `wide`, its declared encoding (if any) made that encoding's
+// name; at[i] is where byte i of `utf8` went (for i on a character boundary
+// outside that value; at[0] is 0, a region opening the document takes the
+// byte-order mark in). With `references`, a character above U+00FF becomes
+// a character reference (at is then not made). False when `utf8` is no
+// strict UTF-8 or the encoding cannot hold it as the library reads it back:
+// IBM037 and ISO-8859-1 need a declaration naming them and characters up to
+// U+00FF, and IBM037 no NEL, which it reads as a line feed.
+bool reencoded(const std::string& utf8, Wide wide, std::string& out, std::vector<std::uint64_t>& at,
+               bool references = false) {
     DocumentEncoding encoding = document_encoding(utf8);
     std::string text = utf8;
     std::size_t value = std::string::npos, removed = 0;
-    const std::string name = wide == Wide::utf16 ? "UTF-16" : "IBM037";
+    const std::string name = declared_name(wide);
     if (!encoding.declared.empty()) {
         value = text.find(encoding.declared);
         removed = encoding.declared.size();
@@ -278,19 +293,37 @@ bool reencoded(const std::string& utf8, Wide wide, std::string& out,
     }
     std::vector<uint32_t> code_points;
     if (!fuzz::decode_utf8(text, code_points)) return false;
+    if (references) {
+        std::vector<uint32_t> referenced;
+        for (uint32_t c : code_points) {
+            if (c <= 0xFF) {
+                referenced.push_back(c);
+                continue;
+            }
+            for (char r : "&#" + std::to_string(c) + ";") referenced.push_back(uint32_t(r));
+        }
+        code_points.swap(referenced);
+    }
     std::uint64_t own = 0;
     if (wide == Wide::utf16) {
         out = "\xFF\xFE" + fuzz::encode_utf16(code_points, false);
         own = 2;
+    } else if (wide == Wide::latin1) {
+        if (!fuzz::encode_latin1(code_points, out)) return false;
     } else {
-        for (uint32_t c : code_points)
+        std::string page;
+        for (uint32_t c : code_points) {
             if (c > 0xFF || c == 0x85) return false;
-        if (!fuzz::encode_iconv(text, "IBM037", out)) return false;
+            page += c < 0x80 ? std::string(1, char(c))
+                             : std::string{char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        }
+        if (!fuzz::encode_iconv(page, "IBM037", out)) return false;
         if (wide == Wide::ebcdic_nl) {
             for (char& c : out)
                 if (c == '\x25') c = '\x15';
         }
     }
+    if (references) return true;
     at.assign(utf8.size() + 1, 0);
     std::size_t from = 0;  // in `text`
     for (std::size_t i = 0; i <= utf8.size(); ++i) {
@@ -302,41 +335,65 @@ bool reencoded(const std::string& utf8, Wide wide, std::string& out,
         }
         at[i] = own;
     }
-    at[0] = 0;  // the document's start, before its byte-order mark
+    at[0] = 0;
     return true;
 }
 
-// With theirs re-encoded (`all`: all three), the merge is that of the
-// inputs in UTF-8, its report offsets in the new bytes; a result in EBCDIC
-// ends its lines as OURS does, NL when OURS has no line end.
+// Which inputs a check re-encodes.
+enum class Which { theirs, all, ours };
+
+// The result the merge with the inputs re-encoded should give: the UTF-8
+// merge's in OURS' new encoding (characters it lacks as references, lines
+// ended as OURS ends them in EBCDIC, NL when it has none). False when it
+// cannot be told: a declaration inside a conflict is rewritten too.
+bool expected_result(const Outcome& utf8, const std::string& ours, const std::string& new_ours,
+                     Wide wide, Which which, std::string& expected) {
+    expected = utf8.result;
+    if (which == Which::theirs) return true;
+    const std::string declared = document_encoding(ours).declared;
+    if (document_encoding(utf8.result).declared != declared) return false;
+    if (!declared.empty() &&
+        utf8.result.find(declared, utf8.result.find(declared) + 1) != std::string::npos)
+        return false;
+    std::vector<std::uint64_t> unused;
+    if (!reencoded(utf8.result, wide, expected, unused, wide == Wide::latin1)) return false;
+    if (wide != Wide::utf16 && wide != Wide::latin1 && new_ours.find('\x25') == std::string::npos) {
+        for (char& c : expected)
+            if (c == '\x25') c = '\x15';
+    }
+    return true;
+}
+
+// With inputs re-encoded, the merge is that of the inputs in UTF-8, its
+// report offsets in the new bytes. OURS in ISO-8859-1 may lack characters
+// the others bring: outside text and attribute values, the whole document
+// is then one conflict.
 void check_reencoded(const Outcome& utf8, const std::string* inputs[3],
-                     const std::vector<const char*>& options, Wide wide, bool all) {
+                     const std::vector<const char*>& options, Wide wide, Which which) {
     std::string bytes[3] = {*inputs[0], *inputs[1], *inputs[2]};
     std::vector<std::uint64_t> at[3];
-    for (int k = all ? 0 : 2; k < 3; ++k)
-        if (!reencoded(*inputs[k], wide, bytes[k], at[k])) return;
-    // The result expected, when it can be told: one with a declaration in a
-    // conflict has each rewritten, which re-encoding the result cannot copy.
-    std::string expected_result = utf8.result;
-    bool told = true;
-    if (all) {
-        std::vector<std::uint64_t> unused;
-        const std::string declared = document_encoding(*inputs[0]).declared;
-        told = reencoded(utf8.result, wide, expected_result, unused) &&
-               document_encoding(utf8.result).declared == declared &&
-               (declared.empty() ||
-                utf8.result.find(declared, utf8.result.find(declared) + 1) == std::string::npos);
-        if (wide != Wide::utf16 && bytes[0].find('\x25') == std::string::npos) {  // NL
-            for (char& c : expected_result)
-                if (c == '\x25') c = '\x15';
-        }
+    for (int k = 0; k < 3; ++k) {
+        bool changed = which == Which::all || (k == 2 && which == Which::theirs) ||
+                       (k == 0 && which == Which::ours);
+        if (changed && !reencoded(*inputs[k], wide, bytes[k], at[k])) return;
     }
+    std::string expected_bytes;
+    bool told = expected_result(utf8, *inputs[0], bytes[0], wide, which, expected_bytes);
     Outcome other = merge(bytes[0], bytes[1], bytes[2], options);
-    FUZZ_CHECK(other.status == utf8.status);
-    if (other.status == kMergeTrouble)
+    if (other.status == kMergeTrouble || utf8.status == kMergeTrouble) {
+        FUZZ_CHECK(other.status == utf8.status);
         FUZZ_CHECK(other.result == bytes[0]);
-    else if (told)
-        FUZZ_CHECK(other.result == expected_result);
+        return;
+    }
+    if (!told) {
+        FUZZ_CHECK(other.status == utf8.status || wide == Wide::latin1);
+        return;
+    }
+    if (other.result != expected_bytes) {
+        FUZZ_CHECK(wide == Wide::latin1 && other.status == 1);  // one conflict
+        return;
+    }
+    FUZZ_CHECK(other.status == utf8.status);
     std::vector<ReportLine> expected = parsed_report(utf8.report);
     std::vector<ReportLine> got = parsed_report(other.report);
     FUZZ_CHECK(got.size() == expected.size());
@@ -352,6 +409,29 @@ void check_reencoded(const Outcome& utf8, const std::string* inputs[3],
             FUZZ_CHECK(got[i].places[k].end == want.end);
             FUZZ_CHECK(got[i].places[k].line == want.line);
         }
+    }
+}
+
+// The re-encoding bits 3-5 of the control byte ask for.
+void check_reencodings(const Outcome& outcome, const std::string* inputs[3],
+                       const std::vector<const char*>& options, unsigned scheme) {
+    switch (scheme) {
+        case 1:
+            return check_reencoded(outcome, inputs, options, Wide::utf16, Which::theirs);
+        case 2:
+            return check_reencoded(outcome, inputs, options, Wide::ebcdic, Which::theirs);
+        case 3:
+            return check_reencoded(outcome, inputs, options, Wide::ebcdic_nl, Which::theirs);
+        case 4:
+            return check_reencoded(outcome, inputs, options, Wide::ebcdic, Which::all);
+        case 5:
+            return check_reencoded(outcome, inputs, options, Wide::ebcdic_nl, Which::all);
+        case 6:
+            return check_reencoded(outcome, inputs, options, Wide::utf16, Which::all);
+        case 7:
+            return check_reencoded(outcome, inputs, options, Wide::latin1, Which::ours);
+        default:
+            return;
     }
 }
 
@@ -410,12 +490,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string* inputs[3] = {&ours, &base, &theirs};
     Outcome outcome = merge(ours, base, theirs, options);
     check_merge(outcome, inputs, with_base);
-    if ((control & 184) != 0 && comparable_reencoded(inputs)) {
-        if ((control & 8) != 0) check_reencoded(outcome, inputs, options, Wide::utf16, false);
-        Wide ebcdic = (control & 64) != 0 ? Wide::ebcdic_nl : Wide::ebcdic;
-        if ((control & 16) != 0) check_reencoded(outcome, inputs, options, ebcdic, false);
-        if ((control & 32) != 0) check_reencoded(outcome, inputs, options, ebcdic, true);
-        if ((control & 128) != 0) check_reencoded(outcome, inputs, options, Wide::utf16, true);
-    }
+    unsigned scheme = (control >> 3) & 7;
+    if (scheme != 0 && comparable_reencoded(inputs))
+        check_reencodings(outcome, inputs, options, scheme);
     return 0;
 }
