@@ -70,8 +70,12 @@ TEST(DiffKeyedMatch, AMovedKeyedElementIsOneMoveDiffedInside) {
     // Exact: the move wholly removed and added; inside: only the text.
     EXPECT_EQ(changed(c.diff.flags.old_changed), 5u);
     EXPECT_EQ(changed(c.diff.inside.old_changed), 1u);
-    ChangeFlags inside = move_flags(c.diff, 0);
-    EXPECT_EQ(inside.old_changed, (std::vector<bool>{false, false, true, false, false}));
+    std::vector<ChangeBlock> blocks = move_blocks(c.diff, 0);
+    ASSERT_EQ(blocks.size(), 1u);  // the text, third of the book's events on each side
+    EXPECT_EQ(blocks[0].old_begin, 5u);
+    EXPECT_EQ(blocks[0].old_end, 6u);
+    EXPECT_EQ(blocks[0].new_begin, 7u);
+    EXPECT_EQ(blocks[0].new_end, 8u);
 }
 
 TEST(DiffKeyedMatch, KeyedElementsInOrderAnchorTheDiff) {

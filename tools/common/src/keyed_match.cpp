@@ -353,6 +353,47 @@ private:
     std::vector<Index> m_where_old, m_where_new;
 };
 
+// One side's events within a moved element seen as changed or not: its own
+// flags, and the moved elements directly inside it wholly changed. Asked in
+// increasing order, each inner element is stepped over at once.
+class MoveSide {
+public:
+    MoveSide(const std::vector<bool>& changed, std::vector<Range> inner)
+        : m_changed(changed), m_inner(std::move(inner)) {
+        std::sort(m_inner.begin(), m_inner.end(),
+                  [](const Range& x, const Range& y) { return x.begin < y.begin; });
+    }
+
+    bool changed(Index i) {
+        skip_before(i);
+        return (m_next < m_inner.size() && m_inner[m_next].begin <= i) || m_changed[i];
+    }
+
+    // One past the run of changed events from `i`, stopping at `end`.
+    Index run_end(Index i, Index end) {
+        skip_before(i);
+        while (i < end) {
+            if (m_next < m_inner.size() && m_inner[m_next].begin <= i) {
+                i = m_inner[m_next++].end;
+            } else if (m_changed[i]) {
+                ++i;
+            } else {
+                break;
+            }
+        }
+        return std::min(i, end);
+    }
+
+private:
+    void skip_before(Index i) {
+        while (m_next < m_inner.size() && m_inner[m_next].end <= i) ++m_next;
+    }
+
+    const std::vector<bool>& m_changed;
+    std::vector<Range> m_inner;  // sorted by begin
+    std::size_t m_next = 0;      // the first inner element not wholly before the walk
+};
+
 }  // namespace
 
 KeyedDiff diff_keyed(const EventStream& old_stream, const EventStream& new_stream,
@@ -365,26 +406,39 @@ KeyedDiff diff_keyed(const EventStream& old_stream, const EventStream& new_strea
         std::size_t parent = diff.moves[m].parent;
         (parent == kNoMove ? diff.outermost : diff.inner[parent]).push_back(m);
     }
-    for (const MovedElement& move : diff.moves) {
+    // The outermost moves hold all the others: each event is marked once.
+    for (std::size_t m : diff.outermost) {
+        const MovedElement& move = diff.moves[m];
         for (Index i = move.old_begin; i < move.old_end; ++i) diff.flags.old_changed[i] = true;
         for (Index j = move.new_begin; j < move.new_end; ++j) diff.flags.new_changed[j] = true;
     }
     return diff;
 }
 
-ChangeFlags move_flags(const KeyedDiff& diff, std::size_t move) {
+std::vector<ChangeBlock> move_blocks(const KeyedDiff& diff, std::size_t move) {
     const MovedElement& m = diff.moves[move];
-    ChangeFlags flags;
-    flags.old_changed.assign(diff.inside.old_changed.begin() + static_cast<long>(m.old_begin),
-                             diff.inside.old_changed.begin() + static_cast<long>(m.old_end));
-    flags.new_changed.assign(diff.inside.new_changed.begin() + static_cast<long>(m.new_begin),
-                             diff.inside.new_changed.begin() + static_cast<long>(m.new_end));
+    std::vector<Range> old_inner, new_inner;
     for (std::size_t index : diff.inner[move]) {
         const MovedElement& inner = diff.moves[index];
-        for (Index i = inner.old_begin; i < inner.old_end; ++i)
-            flags.old_changed[i - m.old_begin] = true;
-        for (Index j = inner.new_begin; j < inner.new_end; ++j)
-            flags.new_changed[j - m.new_begin] = true;
+        old_inner.push_back(Range{inner.old_begin, inner.old_end});
+        new_inner.push_back(Range{inner.new_begin, inner.new_end});
     }
-    return flags;
+    MoveSide old_side(diff.inside.old_changed, std::move(old_inner));
+    MoveSide new_side(diff.inside.new_changed, std::move(new_inner));
+    std::vector<ChangeBlock> blocks;
+    Index i = m.old_begin, j = m.new_begin;
+    while (i < m.old_end || j < m.new_end) {
+        if (i < m.old_end && j < m.new_end && !old_side.changed(i) && !new_side.changed(j)) {
+            ++i, ++j;
+            continue;
+        }
+        ChangeBlock block{i, old_side.run_end(i, m.old_end), j, new_side.run_end(j, m.new_end)};
+        // Unchanged events on one side only (never in an exact script): the
+        // rest is taken as changed rather than walked for ever.
+        if (block.old_end == i && block.new_end == j) block = ChangeBlock{i, m.old_end, j, m.new_end};
+        blocks.push_back(block);
+        i = block.old_end;
+        j = block.new_end;
+    }
+    return blocks;
 }

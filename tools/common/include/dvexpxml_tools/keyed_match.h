@@ -19,6 +19,7 @@
 #ifndef DVEXPXML_TOOLS_KEYED_MATCH_H
 #define DVEXPXML_TOOLS_KEYED_MATCH_H
 
+#include <dvexpxml_tools/change_blocks.h>
 #include <dvexpxml_tools/element_path.h>
 #include <dvexpxml_tools/event_diff.h>
 #include <dvexpxml_tools/event_pool.h>
@@ -62,9 +63,11 @@ struct KeyedDiff {
 KeyedDiff diff_keyed(const EventStream& old_stream, const EventStream& new_stream,
                      const EventPool& pool, const MatchRules& rules, bool minimal);
 
-// The flags of moved element `move` over its own events (old_end - old_begin
-// and new_end - new_begin of them): its inside as diffed against its partner,
-// with each moved element directly inside it wholly removed and added.
-ChangeFlags move_flags(const KeyedDiff& diff, std::size_t move);
+// The change blocks of moved element `move`, in stream indexes within its own
+// events: its inside as diffed against its partner, with each moved element
+// directly inside it wholly removed and added. The walk steps over those
+// inner elements, so that a move nested in moves costs its own events once,
+// not once per enclosing move.
+std::vector<ChangeBlock> move_blocks(const KeyedDiff& diff, std::size_t move);
 
 #endif  // DVEXPXML_TOOLS_KEYED_MATCH_H
