@@ -105,6 +105,70 @@ std::vector<Index> element_ends(const EventId* ids, Index size) {
     return ends;
 }
 
+// What a child of a set is known by when it has no key: its content, in
+// which the children of an element that forms a set count in any order (a
+// set reordered inside a set is the same set). Found for a whole stream in
+// one pass, each element's from its children's, so that sets nested in sets
+// cost each event once, not once per enclosing set.
+class ContentIdentities {
+public:
+    ContentIdentities(const EventId* ids, Index size, TagBook& book, bool wanted) {
+        if (wanted) find(ids, size, book);
+    }
+
+    // The identity of the element whose start tag is event `start`, a child
+    // of a set.
+    std::uint64_t of(Index start) const {
+        auto found = std::lower_bound(
+            m_found.begin(), m_found.end(), start,
+            [](const std::pair<Index, std::uint64_t>& f, Index at) { return f.first < at; });
+        return found != m_found.end() && found->first == start ? found->second : kContentSeed;
+    }
+
+private:
+    // An element open in the pass: its identity so far, in order or as a set.
+    struct Open {
+        Index start;
+        std::uint64_t ordered;  // its start tag and children in order
+        std::uint64_t set_sum;  // its children's identities summed (order-free)
+        bool as_set;
+    };
+
+    void find(const EventId* ids, Index size, TagBook& book) {
+        std::vector<Open> open;
+        for (Index i = 0; i < size; ++i) {
+            EventKind kind = kind_of(ids[i]);
+            if (kind == EventKind::start) {
+                open.push_back(Open{i, combine(kContentSeed, ids[i]), 0, book.info(ids[i]).unordered});
+                continue;
+            }
+            if (kind != EventKind::end || open.empty()) {
+                if (!open.empty()) take_child(open.back(), combine(kContentSeed, ids[i]));
+                continue;
+            }
+            Open closed = open.back();
+            open.pop_back();
+            std::uint64_t identity = combine(closed.as_set ? combine(closed.ordered, closed.set_sum)
+                                                           : closed.ordered,
+                                             ids[i]);
+            if (open.empty()) continue;
+            if (open.back().as_set) m_found.emplace_back(closed.start, identity);
+            take_child(open.back(), identity);
+        }
+        std::sort(m_found.begin(), m_found.end());
+    }
+
+    static void take_child(Open& parent, std::uint64_t child) {
+        if (parent.as_set) {
+            parent.set_sum += child;
+        } else {
+            parent.ordered = combine(parent.ordered, child);
+        }
+    }
+
+    std::vector<std::pair<Index, std::uint64_t>> m_found;  // by start tag
+};
+
 // Indexes of the pairs that form the longest run in the order of both lists
 // (pairs sorted by old unit), as flags.
 std::vector<bool> longest_in_order(const std::vector<UnitPair>& pairs) {
@@ -138,6 +202,8 @@ public:
           m_new_ends(element_ends(m_new, new_stream.size())),
           m_pool(pool),
           m_book(pool, rules),
+          m_old_contents(m_old, old_stream.size(), m_book, !rules.unordered.empty()),
+          m_new_contents(m_new, new_stream.size(), m_book, !rules.unordered.empty()),
           m_minimal(minimal),
           m_out(out) {
         m_out.inside.old_changed.assign(old_stream.size(), false);
@@ -164,8 +230,10 @@ private:
     };
 
     void compare(const Work& work) {
-        std::vector<Unit> old_units = units(m_old, m_old_ends, work.old_range, work.as_set);
-        std::vector<Unit> new_units = units(m_new, m_new_ends, work.new_range, work.as_set);
+        std::vector<Unit> old_units =
+            units(m_old, m_old_ends, m_old_contents, work.old_range, work.as_set);
+        std::vector<Unit> new_units =
+            units(m_new, m_new_ends, m_new_contents, work.new_range, work.as_set);
         std::vector<UnitPair> pairs = pair_units(old_units, new_units);
         std::vector<bool> in_place = longest_in_order(pairs);
 
@@ -204,8 +272,8 @@ private:
     // The units of a range: in a set every child; otherwise the outermost
     // keyed elements and elements whose children form a set, each known by
     // the names above it, its name and its key.
-    std::vector<Unit> units(const EventId* ids, const std::vector<Index>& ends, Range range,
-                            bool as_set) {
+    std::vector<Unit> units(const EventId* ids, const std::vector<Index>& ends,
+                            const ContentIdentities& contents, Range range, bool as_set) {
         std::vector<Unit> found;
         std::vector<std::uint64_t> path{kPathSeed};
         for (Index i = range.begin; i < range.end; ++i) {
@@ -225,17 +293,11 @@ private:
             }
             Index end = std::min(ends[i], range.end);
             std::uint64_t identity = combine(combine(path.back(), tag.name_hash), tag.key_hash);
-            if (as_set && !tag.keyed()) identity = content_identity(ids, i, end);
+            if (as_set && !tag.keyed()) identity = contents.of(i);
             found.push_back(Unit{i, end, identity});
             i = end - 1;
         }
         return found;
-    }
-
-    static std::uint64_t content_identity(const EventId* ids, Index begin, Index end) {
-        std::uint64_t h = kContentSeed;
-        for (Index i = begin; i < end; ++i) h = combine(h, ids[i]);
-        return h;
     }
 
     // Units of equal identity paired in order (the kth of one identity with
@@ -346,6 +408,7 @@ private:
     std::vector<Index> m_old_ends, m_new_ends;  // element_ends() of each stream
     const EventPool& m_pool;
     TagBook m_book;
+    ContentIdentities m_old_contents, m_new_contents;  // of each stream's children of sets
     bool m_minimal;
     KeyedDiff& m_out;
     std::vector<Work> m_pending;
