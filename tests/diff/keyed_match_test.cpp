@@ -196,6 +196,21 @@ TEST(DiffKeyedMatch, ASetReorderedInsideASetIsTheSameSet) {
     for (const MovedElement& move : c.diff.moves) EXPECT_TRUE(move.in_set);
 }
 
+// Changed children of a set without keys are paired with the child most like
+// them (the one sharing a child), not the first of their name: only the
+// changed texts differ inside.
+TEST(DiffKeyedMatch, AChangedChildOfASetPairsWithTheOneMostLikeIt) {
+    Compared c;
+    compare(c, "<s><i><n>1</n><v>x</v></i><i><n>2</n><v>y</v></i></s>",
+            "<s><i><n>2</n><v>y2</v></i><i><n>1</n><v>x2</v></i></s>", MatchRules{{}, {"s"}});
+    expect_exact(c);
+    EXPECT_EQ(changed(c.diff.inside.old_changed), 2u);  // "x" and "y"
+    EXPECT_EQ(changed(c.diff.inside.new_changed), 2u);  // "y2" and "x2"
+    ASSERT_EQ(c.diff.moves.size(), 1u);
+    EXPECT_TRUE(c.diff.moves[0].in_set);
+    EXPECT_TRUE(c.diff.moves[0].inside_changed);
+}
+
 TEST(DiffKeyedMatch, DifferentKeysDoNotPair) {
     Compared c;
     compare(c, "<c><book id='1'/><book id='2'/></c>", "<c><book id='2'/><book id='3'/></c>",

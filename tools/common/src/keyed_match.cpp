@@ -32,6 +32,11 @@ struct UnitPair {
 // The largest pair (in events) compared outright.
 const Index kComparedOutright = 4096;
 
+// The most unpaired children of one name, on either side of a set, weighed
+// against each other for the pairs most alike: the cost stays within that
+// many times their children.
+const std::size_t kMostWeighed = 8;
+
 // Seeds that keep the three kinds of identity apart.
 const std::uint64_t kPathSeed = 0x6a09e667f3bcc908ULL;
 const std::uint64_t kNoKey = 0xbb67ae8584caa73bULL;
@@ -109,7 +114,8 @@ std::vector<Index> element_ends(const EventId* ids, Index size) {
 // which the children of an element that forms a set count in any order (a
 // set reordered inside a set is the same set). Found for a whole stream in
 // one pass, each element's from its children's, so that sets nested in sets
-// cost each event once, not once per enclosing set.
+// cost each event once, not once per enclosing set; kept for the children of
+// sets and for their children (what weighs how alike two children are).
 class ContentIdentities {
 public:
     ContentIdentities(const EventId* ids, Index size, TagBook& book, bool wanted) {
@@ -117,7 +123,7 @@ public:
     }
 
     // The identity of the element whose start tag is event `start`, a child
-    // of a set.
+    // of a set or a child of one.
     std::uint64_t of(Index start) const {
         auto found = std::lower_bound(
             m_found.begin(), m_found.end(), start,
@@ -132,6 +138,7 @@ private:
         std::uint64_t ordered;  // its start tag and children in order
         std::uint64_t set_sum;  // its children's identities summed (order-free)
         bool as_set;
+        bool child_of_set;
     };
 
     void find(const EventId* ids, Index size, TagBook& book) {
@@ -139,7 +146,9 @@ private:
         for (Index i = 0; i < size; ++i) {
             EventKind kind = kind_of(ids[i]);
             if (kind == EventKind::start) {
-                open.push_back(Open{i, combine(kContentSeed, ids[i]), 0, book.info(ids[i]).unordered});
+                bool child_of_set = !open.empty() && open.back().as_set;
+                open.push_back(Open{i, combine(kContentSeed, ids[i]), 0,
+                                    book.info(ids[i]).unordered, child_of_set});
                 continue;
             }
             if (kind != EventKind::end || open.empty()) {
@@ -152,7 +161,8 @@ private:
                                                            : closed.ordered,
                                              ids[i]);
             if (open.empty()) continue;
-            if (open.back().as_set) m_found.emplace_back(closed.start, identity);
+            if (open.back().as_set || open.back().child_of_set)
+                m_found.emplace_back(closed.start, identity);
             take_child(open.back(), identity);
         }
         std::sort(m_found.begin(), m_found.end());
@@ -235,6 +245,7 @@ private:
         std::vector<Unit> new_units =
             units(m_new, m_new_ends, m_new_contents, work.new_range, work.as_set);
         std::vector<UnitPair> pairs = pair_units(old_units, new_units);
+        if (work.as_set) pair_alike(old_units, new_units, pairs);
         std::vector<bool> in_place = longest_in_order(pairs);
 
         std::vector<Range> old_moved, new_moved;
@@ -322,6 +333,121 @@ private:
         std::sort(pairs.begin(), pairs.end(),
                   [](const UnitPair& x, const UnitPair& y) { return x.old_unit < y.old_unit; });
         return pairs;
+    }
+
+    // The children of a set left unpaired, elements without a key, grouped by
+    // name; where a name has few on both sides, they are weighed against each
+    // other and each pair most alike (children of the same identity, and the
+    // same start tag) is paired, the best first, so that a child changed
+    // inside is diffed against its old self rather than removed and added.
+    // The pairs stay sorted by old unit.
+    void pair_alike(const std::vector<Unit>& old_units, const std::vector<Unit>& new_units,
+                    std::vector<UnitPair>& pairs) {
+        std::unordered_map<std::uint64_t, AlikeGroup> groups;
+        std::vector<bool> old_paired(old_units.size(), false), new_paired(new_units.size(), false);
+        for (const UnitPair& pair : pairs) {
+            old_paired[pair.old_unit] = true;
+            new_paired[pair.new_unit] = true;
+        }
+        for (std::size_t u = 0; u < old_units.size(); ++u) {
+            if (!old_paired[u] && is_plain_element(m_old, old_units[u]))
+                groups[m_book.info(m_old[old_units[u].begin]).name_hash].olds.push_back(u);
+        }
+        for (std::size_t u = 0; u < new_units.size(); ++u) {
+            if (!new_paired[u] && is_plain_element(m_new, new_units[u]))
+                groups[m_book.info(m_new[new_units[u].begin]).name_hash].news.push_back(u);
+        }
+        std::size_t before = pairs.size();
+        for (auto& entry : groups) pair_group(entry.second, old_units, new_units, pairs);
+        if (pairs.size() == before) return;
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const UnitPair& x, const UnitPair& y) { return x.old_unit < y.old_unit; });
+    }
+
+    // Unpaired children of one name in a set, by unit index.
+    struct AlikeGroup {
+        std::vector<std::size_t> olds, news;
+    };
+
+    // A pair of children weighed: how alike they are.
+    struct Weighed {
+        std::size_t score, old_unit, new_unit;
+    };
+
+    void pair_group(const AlikeGroup& group, const std::vector<Unit>& old_units,
+                    const std::vector<Unit>& new_units, std::vector<UnitPair>& pairs) {
+        if (group.olds.empty() || group.news.empty() || group.olds.size() > kMostWeighed ||
+            group.news.size() > kMostWeighed)
+            return;
+        std::vector<std::vector<std::uint64_t>> old_children, new_children;
+        for (std::size_t u : group.olds)
+            old_children.push_back(child_identities(m_old, m_old_ends, m_old_contents, old_units[u]));
+        for (std::size_t u : group.news)
+            new_children.push_back(child_identities(m_new, m_new_ends, m_new_contents, new_units[u]));
+        std::vector<Weighed> weighed;
+        for (std::size_t a = 0; a < group.olds.size(); ++a) {
+            for (std::size_t b = 0; b < group.news.size(); ++b) {
+                std::size_t score = common_count(old_children[a], new_children[b]);
+                if (m_old[old_units[group.olds[a]].begin] == m_new[new_units[group.news[b]].begin])
+                    ++score;
+                if (score > 0) weighed.push_back(Weighed{score, group.olds[a], group.news[b]});
+            }
+        }
+        std::sort(weighed.begin(), weighed.end(), [](const Weighed& x, const Weighed& y) {
+            if (x.score != y.score) return x.score > y.score;
+            return x.old_unit != y.old_unit ? x.old_unit < y.old_unit : x.new_unit < y.new_unit;
+        });
+        std::vector<std::size_t> taken_old, taken_new;
+        for (const Weighed& w : weighed) {
+            if (std::find(taken_old.begin(), taken_old.end(), w.old_unit) != taken_old.end() ||
+                std::find(taken_new.begin(), taken_new.end(), w.new_unit) != taken_new.end())
+                continue;
+            taken_old.push_back(w.old_unit);
+            taken_new.push_back(w.new_unit);
+            pairs.push_back(UnitPair{w.old_unit, w.new_unit});
+        }
+    }
+
+    // Whether a unit is an element without a key.
+    bool is_plain_element(const EventId* ids, const Unit& unit) {
+        return kind_of(ids[unit.begin]) == EventKind::start && unit.end - unit.begin >= 2 &&
+               !m_book.info(ids[unit.begin]).keyed();
+    }
+
+    // The identities of an element's children (a child element's content,
+    // any other event itself), sorted: one step per child.
+    static std::vector<std::uint64_t> child_identities(const EventId* ids,
+                                                       const std::vector<Index>& ends,
+                                                       const ContentIdentities& contents,
+                                                       const Unit& unit) {
+        std::vector<std::uint64_t> found;
+        for (Index i = unit.begin + 1; i + 1 < unit.end; ++i) {
+            if (kind_of(ids[i]) == EventKind::start) {
+                found.push_back(contents.of(i));
+                i = std::min(ends[i], unit.end - 1) - 1;
+            } else {
+                found.push_back(combine(kContentSeed, ids[i]));
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    // How many identities two sorted lists share (each counted as often as
+    // both hold it).
+    static std::size_t common_count(const std::vector<std::uint64_t>& a,
+                                    const std::vector<std::uint64_t>& b) {
+        std::size_t count = 0;
+        for (std::size_t x = 0, y = 0; x < a.size() && y < b.size();) {
+            if (a[x] < b[y]) {
+                ++x;
+            } else if (b[y] < a[x]) {
+                ++y;
+            } else {
+                ++count, ++x, ++y;
+            }
+        }
+        return count;
     }
 
     // The indexes of `units` sorted by identity, equal ones in document order.
