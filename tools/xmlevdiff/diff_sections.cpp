@@ -221,8 +221,7 @@ std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDoc
                                  main.new_hidden);
     // The paths come below, with those of the moved elements.
     main.hunks = hunks_over_shown(main, [&](const std::vector<ChangeBlock>& shown) {
-        return group_hunks(shown, context,
-                           {0, docs.old_stream.size(), 0, docs.new_stream.size()});
+        return group_hunks(shown, context, {0, docs.old_stream.size(), 0, docs.new_stream.size()});
     });
 
     std::vector<std::size_t> order(diff.moves.size());

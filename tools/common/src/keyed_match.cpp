@@ -157,9 +157,8 @@ private:
             }
             Open closed = open.back();
             open.pop_back();
-            std::uint64_t identity = combine(closed.as_set ? combine(closed.ordered, closed.set_sum)
-                                                           : closed.ordered,
-                                             ids[i]);
+            std::uint64_t identity = combine(
+                closed.as_set ? combine(closed.ordered, closed.set_sum) : closed.ordered, ids[i]);
             if (open.empty()) continue;
             if (open.back().as_set || open.back().child_of_set)
                 m_found.emplace_back(closed.start, identity);
@@ -381,9 +380,11 @@ private:
             return;
         std::vector<std::vector<std::uint64_t>> old_children, new_children;
         for (std::size_t u : group.olds)
-            old_children.push_back(child_identities(m_old, m_old_ends, m_old_contents, old_units[u]));
+            old_children.push_back(
+                child_identities(m_old, m_old_ends, m_old_contents, old_units[u]));
         for (std::size_t u : group.news)
-            new_children.push_back(child_identities(m_new, m_new_ends, m_new_contents, new_units[u]));
+            new_children.push_back(
+                child_identities(m_new, m_new_ends, m_new_contents, new_units[u]));
         std::vector<Weighed> weighed;
         for (std::size_t a = 0; a < group.olds.size(); ++a) {
             for (std::size_t b = 0; b < group.news.size(); ++b) {
@@ -624,7 +625,8 @@ std::vector<ChangeBlock> move_blocks(const KeyedDiff& diff, std::size_t move) {
         ChangeBlock block{i, old_side.run_end(i, m.old_end), j, new_side.run_end(j, m.new_end)};
         // Unchanged events on one side only (never in an exact script): the
         // rest is taken as changed rather than walked for ever.
-        if (block.old_end == i && block.new_end == j) block = ChangeBlock{i, m.old_end, j, m.new_end};
+        if (block.old_end == i && block.new_end == j)
+            block = ChangeBlock{i, m.old_end, j, m.new_end};
         blocks.push_back(block);
         i = block.old_end;
         j = block.new_end;
