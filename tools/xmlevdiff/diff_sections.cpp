@@ -211,7 +211,8 @@ std::vector<ChangeBlock> section_blocks(const ChangeFlags& flags, const EventStr
 }
 
 std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDocuments& docs,
-                                        std::size_t context, const std::vector<PathKey>& keys) {
+                                        std::size_t context, const std::vector<PathKey>& keys,
+                                        bool with_paths) {
     std::vector<DiffSection> sections;
     sections.reserve(1 + diff.moves.size());  // hunks are pointed at below: nothing may move
     sections.emplace_back();
@@ -241,6 +242,7 @@ std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDoc
         sections.push_back(std::move(section));
         shown_moves.push_back(m);
     }
+    if (!with_paths) return sections;
     std::vector<FoundPath> moved_paths(shown_moves.size());
     std::vector<std::vector<std::size_t>> hunk_depths(sections.size());
     for (std::size_t s = 1; s < sections.size(); ++s) {

@@ -70,9 +70,11 @@ struct DiffSection {
 };
 
 // The sections of a keyed diff, `context` events around each change (within
-// a moved element, never past its own events).
+// a moved element, never past its own events); their hunks' paths only when
+// `with_paths` is set (the unified output, which alone shows them).
 std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDocuments& docs,
-                                        std::size_t context, const std::vector<PathKey>& keys);
+                                        std::size_t context, const std::vector<PathKey>& keys,
+                                        bool with_paths);
 
 // Whether the sections show any change.
 bool shows_change(const std::vector<DiffSection>& sections);
