@@ -115,7 +115,8 @@ std::vector<Index> element_ends(const EventId* ids, Index size) {
 // set reordered inside a set is the same set). Found for a whole stream in
 // one pass, each element's from its children's, so that sets nested in sets
 // cost each event once, not once per enclosing set; kept for the children of
-// sets and for their children (what weighs how alike two children are).
+// sets without a key and for their children (what weighs how alike two such
+// children are), which alone are asked for.
 class ContentIdentities {
 public:
     ContentIdentities(const EventId* ids, Index size, TagBook& book, bool wanted) {
@@ -123,7 +124,7 @@ public:
     }
 
     // The identity of the element whose start tag is event `start`, a child
-    // of a set or a child of one.
+    // of a set without a key or a child of one.
     std::uint64_t of(Index start) const {
         auto found = std::lower_bound(
             m_found.begin(), m_found.end(), start,
@@ -138,7 +139,8 @@ private:
         std::uint64_t ordered;  // its start tag and children in order
         std::uint64_t set_sum;  // its children's identities summed (order-free)
         bool as_set;
-        bool child_of_set;
+        bool plain_child_of_set;  // a child of a set without a key
+        bool kept;                // its identity is kept
     };
 
     void find(const EventId* ids, Index size, TagBook& book) {
@@ -146,9 +148,11 @@ private:
         for (Index i = 0; i < size; ++i) {
             EventKind kind = kind_of(ids[i]);
             if (kind == EventKind::start) {
-                bool child_of_set = !open.empty() && open.back().as_set;
-                open.push_back(Open{i, combine(kContentSeed, ids[i]), 0,
-                                    book.info(ids[i]).unordered, child_of_set});
+                const TagInfo& tag = book.info(ids[i]);
+                bool plain = !open.empty() && open.back().as_set && !tag.keyed();
+                bool kept = plain || (!open.empty() && open.back().plain_child_of_set);
+                open.push_back(
+                    Open{i, combine(kContentSeed, ids[i]), 0, tag.unordered, plain, kept});
                 continue;
             }
             if (kind != EventKind::end || open.empty()) {
@@ -159,9 +163,8 @@ private:
             open.pop_back();
             std::uint64_t identity = combine(
                 closed.as_set ? combine(closed.ordered, closed.set_sum) : closed.ordered, ids[i]);
+            if (closed.kept) m_found.emplace_back(closed.start, identity);
             if (open.empty()) continue;
-            if (open.back().as_set || open.back().child_of_set)
-                m_found.emplace_back(closed.start, identity);
             take_child(open.back(), identity);
         }
         std::sort(m_found.begin(), m_found.end());
