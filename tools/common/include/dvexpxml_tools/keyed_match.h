@@ -8,7 +8,9 @@
 // outermost keyed elements (and elements named in `unordered`) are paired by
 // the names of the elements above them in the range, their own name and their
 // key value (the kth of equal ones with the kth); in a set every child is a
-// unit, paired by key when it has one, else by its events. Of the pairs, the
+// unit, paired by key when it has one, else by its content (the children of
+// a set inside it in any order), and what is left of one name, when little
+// is, with what is most like it. Of the pairs, the
 // longest run in the order of both documents stays in place and anchors the
 // diff of what lies between; every other pair is a moved element. Each pair
 // is then compared inside in the same way: its start tag, then its children.
