@@ -5,7 +5,6 @@
 #include <dvexpxml_tools/path_tracker.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,30 +109,6 @@ TEST(ElementPath, DeepNestingGivesEveryLevel) {
     std::string expected;
     for (int i = 0; i < 2000; ++i) expected += "/a";
     EXPECT_EQ(path.path_at(2000), expected);
-}
-
-// A long path's ends: the first and the last steps, more than `edge` bytes
-// of each, as the whole path has them; a short path whole.
-TEST(ElementPath, PathEndsKeepBothEndsOfTheWholePath) {
-    std::vector<std::string> events;
-    for (int i = 0; i < 600; ++i) events.push_back("<n" + std::to_string(i % 7 * 13));
-    events.push_back("t");
-    Events doc(events);
-    std::vector<PathKey> keys{{"n26", "id"}};
-    for (std::size_t edge : {std::size_t{1}, std::size_t{10}, std::size_t{160}}) {
-        ElementPath whole(doc.stream, doc.pool, keys), ends(doc.stream, doc.pool, keys);
-        for (std::size_t index : {0, 1, 5, 40, 299, 600}) {
-            std::string full = whole.path_at(index);
-            std::string got = ends.path_ends_at(index, edge);
-            EXPECT_EQ(ends.depth_at(index), std::min<std::size_t>(index + 1, 600)) << index;
-            if (got == full) continue;
-            ASSERT_GT(got.size(), 2 * edge) << index << " " << edge;
-            EXPECT_EQ(got.substr(0, edge + 1), full.substr(0, edge + 1)) << index << " " << edge;
-            EXPECT_EQ(got.substr(got.size() - edge - 1), full.substr(full.size() - edge - 1))
-                << index << " " << edge;
-            EXPECT_LT(got.size(), 2 * edge + 40) << "no more than a step past each end";
-        }
-    }
 }
 
 TEST(ElementPath, KeyNamesTheStepInsteadOfItsIndex) {

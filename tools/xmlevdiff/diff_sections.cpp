@@ -154,28 +154,61 @@ PathRequest first_change(const DiffSection& section, Hunk& hunk, std::size_t* de
     return PathRequest{false, hunk.new_begin, &hunk.path, depth};
 }
 
+// A path as PathEndsWalk finds it: its ends, and how many steps it has.
+struct FoundPath {
+    std::string ends;
+    std::size_t depth = 0;
+};
+
+// One stream walked for its paths' ends (PathTracker::path_ends): only the
+// elements open are kept, so that a hunk deep in the document costs no more
+// than one near the top.
+class PathEndsWalk {
+public:
+    PathEndsWalk(const EventStream& stream, const EventPool& pool, const std::vector<PathKey>& keys)
+        : m_stream(stream), m_pool(pool), m_open(keys) {}
+
+    // The path of event `index`; indexes must not decrease between calls.
+    FoundPath at(std::size_t index, std::size_t edge) {
+        for (; m_next < index; ++m_next) {
+            EventId id = m_stream.shown(m_next);
+            EventKind kind = kind_of(id);
+            if (kind == EventKind::start) {
+                m_open.take(m_pool.bytes(id));
+            } else if (kind == EventKind::end) {
+                m_open.take_end();
+            }
+        }
+        if (index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start) {
+            EventBytes start = m_pool.bytes(m_stream.shown(index));
+            return FoundPath{m_open.path_ends(&start, edge), m_open.depth() + 1};
+        }
+        return FoundPath{m_open.path_ends(nullptr, edge), m_open.depth()};
+    }
+
+private:
+    const EventStream& m_stream;
+    const EventPool& m_pool;
+    PathTracker m_open;
+    std::size_t m_next = 0;  // the next event to take in
+};
+
 // Finds the paths asked for, one walk of each stream. Only the ends of a long
-// path are kept, all that its hunk header shows (shortened_path), so that a
-// hunk deep in the document costs no more than one near the top.
+// path are kept, all that its hunk header shows (shortened_path).
 void fill_paths(std::vector<PathRequest>& requests, const ComparedDocuments& docs,
                 const std::vector<PathKey>& keys) {
     std::sort(requests.begin(), requests.end(), [](const PathRequest& a, const PathRequest& b) {
         return a.in_old != b.in_old ? a.in_old : a.index < b.index;
     });
-    ElementPath old_path(docs.old_stream, docs.pool, keys);
-    ElementPath new_path(docs.new_stream, docs.pool, keys);
+    PathEndsWalk old_path(docs.old_stream, docs.pool, keys);
+    PathEndsWalk new_path(docs.new_stream, docs.pool, keys);
     for (PathRequest& request : requests) {
-        ElementPath& walk = request.in_old ? old_path : new_path;
-        *request.into = walk.path_ends_at(request.index, kMaxHeaderPathBytes);
-        if (request.depth != nullptr) *request.depth = walk.depth_at(request.index);
+        FoundPath found =
+            (request.in_old ? old_path : new_path).at(request.index, kMaxHeaderPathBytes);
+        *request.into = std::move(found.ends);
+        if (request.depth != nullptr) *request.depth = found.depth;
     }
 }
-
-// A path as fill_paths finds it: its ends, and how many steps it has.
-struct FoundPath {
-    std::string ends;
-    std::size_t depth = 0;
-};
 
 // The note after the path of a moved element's hunk: "(moved)" when the path
 // is the moved element's (the same ends and depth: a long path's middle,

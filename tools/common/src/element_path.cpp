@@ -48,18 +48,3 @@ std::string ElementPath::path_at(std::size_t index) {
     }
     return m_open.path(nullptr);
 }
-
-std::string ElementPath::path_ends_at(std::size_t index, std::size_t edge) {
-    advance(index);
-    if (index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start) {
-        EventBytes start = m_pool.bytes(m_stream.shown(index));
-        return m_open.path_ends(&start, edge);
-    }
-    return m_open.path_ends(nullptr, edge);
-}
-
-std::size_t ElementPath::depth_at(std::size_t index) {
-    advance(index);
-    bool start = index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start;
-    return m_open.depth() + (start ? 1 : 0);
-}

@@ -93,22 +93,29 @@ std::string PathTracker::step_of(const EventBytes& start, std::size_t ordinal) {
     return step;
 }
 
+std::string PathTracker::path(const EventBytes* next_start) {
+    std::string path;
+    for (std::size_t i = 1; i < m_levels.size(); ++i) {
+        const Level& level = m_levels[i];
+        std::size_t end =
+            i + 1 < m_levels.size() ? m_levels[i + 1].record_offset : m_records.size();
+        EventBytes start{m_records.data() + level.record_offset, end - level.record_offset};
+        path += '/';
+        path += step_of(start, level.ordinal);
+    }
+    if (next_start != nullptr) {
+        path += '/';
+        path += step_of(*next_start, count_child(name_of(*next_start), false));
+    }
+    return path.empty() ? "/" : path;
+}
+
 std::string PathTracker::step_at(std::size_t i, const EventBytes* next_start) {
     if (i == m_levels.size()) return step_of(*next_start, count_child(name_of(*next_start), false));
     const Level& level = m_levels[i];
     std::size_t end = i + 1 < m_levels.size() ? m_levels[i + 1].record_offset : m_records.size();
     EventBytes start{m_records.data() + level.record_offset, end - level.record_offset};
     return step_of(start, level.ordinal);
-}
-
-std::string PathTracker::path(const EventBytes* next_start) {
-    std::string path;
-    std::size_t steps = m_levels.size() + (next_start != nullptr ? 1 : 0);
-    for (std::size_t i = 1; i < steps; ++i) {
-        path += '/';
-        path += step_at(i, next_start);
-    }
-    return path.empty() ? "/" : path;
 }
 
 std::string PathTracker::path_ends(const EventBytes* next_start, std::size_t edge) {

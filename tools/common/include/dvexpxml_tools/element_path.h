@@ -28,10 +28,6 @@ public:
     // The path of event `index`: the elements open around it, and the element
     // itself for a start or end tag. Indexes must not decrease between calls.
     std::string path_at(std::size_t index);
-    // As path_at(), but only the ends of a long path (PathTracker::path_ends).
-    std::string path_ends_at(std::size_t index, std::size_t edge);
-    // How many steps the path of event `index` has (the same rule on indexes).
-    std::size_t depth_at(std::size_t index);
 
 private:
     // Takes events up to (not including) `index` into the open elements.
