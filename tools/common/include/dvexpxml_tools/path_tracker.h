@@ -82,6 +82,8 @@ private:
         }
     };
 
+    // The step of open level `i` (from 1), or of `next_start` past the last.
+    std::string step_at(std::size_t i, const EventBytes* next_start);
     // The name of a start tag's record.
     static std::string_view name_of(const EventBytes& start);
     // The number the next child named `name` of the innermost element gets;
@@ -89,8 +91,6 @@ private:
     std::size_t count_child(std::string_view name, bool commit);
     // The step of an element: its name, with its key or its index.
     std::string step_of(const EventBytes& start, std::size_t ordinal);
-    // The step of open level `i` (from 1), or of `next_start` past the last.
-    std::string step_at(std::size_t i, const EventBytes* next_start);
     void open(const EventBytes& start);
     void close();
 
