@@ -212,10 +212,12 @@ void fill_paths(std::vector<PathRequest>& requests, const ComparedDocuments& doc
 
 // The note after the path of a moved element's hunk: "(moved)" when the path
 // is the moved element's (the same ends and depth: a long path's middle,
-// which the header leaves out, is not compared), else which element moved.
+// which the header leaves out, is not compared), else which element moved;
+// the whole cut as the header shows it, so that what is kept of each hunk
+// till it is written stays short.
 void note_move(Hunk& hunk, std::size_t hunk_depth, const FoundPath& moved) {
     bool same = hunk_depth == moved.depth && hunk.path == moved.ends;
-    hunk.path += same ? " (moved)" : " (moved: " + moved.ends + ")";
+    hunk.path = shortened_path(hunk.path + (same ? " (moved)" : " (moved: " + moved.ends + ")"));
 }
 
 }  // namespace
