@@ -19,6 +19,8 @@ Shapes:
   set         --ignore-order=e: the same without keys, children as a set
   set-reordered  as set, the innermost text unchanged: only sets reordered
   keyed-set   --key=e@id --ignore-order=e: keyed elements reordered in sets
+  deep-siblings  --key=k@id: DEPTH / 10 keyed siblings reversed under DEPTH
+              unkeyed levels (many moved elements, each with a deep path)
 Not a test: figures only. Pin it (taskset -c N,M) on a shared machine.
 """
 
@@ -38,6 +40,7 @@ SHAPES = {
     "set": (["--ignore-order=e"], False, True),
     "set-reordered": (["--ignore-order=e"], False, False),
     "keyed-set": (["--key=e@id", "--ignore-order=e"], True, True),
+    "deep-siblings": (["--key=k@id"], True, False),
 }
 
 
@@ -62,6 +65,22 @@ def nested(depth, keyed, changed, new):
         out.append("</e>\n")
     out.append("</r>\n")
     return "".join(out)
+
+
+def deep_siblings(depth, new):
+    """DEPTH levels of <a>, at the bottom DEPTH / 10 keyed siblings, reversed
+    in FILE2 (new)."""
+    siblings = ['<k id="%d"/>\n' % i for i in range(max(1, depth // 10))]
+    if new:
+        siblings.reverse()
+    return "<r>" + "<a>" * depth + "".join(siblings) + "</a>" * depth + "</r>\n"
+
+
+def document(shape, depth, new):
+    if shape == "deep-siblings":
+        return deep_siblings(depth, new)
+    _, keyed, changed = SHAPES[shape]
+    return nested(depth, keyed, changed, new)
 
 
 def measure(command, timeout):
@@ -119,12 +138,12 @@ def main():
             before = None
             for depth in depths:
                 a, b = os.path.join(work, "a.xml"), os.path.join(work, "b.xml")
-                options, keyed, changed = SHAPES[shape]
                 with open(a, "w") as out:
-                    out.write(nested(depth, keyed, changed, False))
+                    out.write(document(shape, depth, False))
                 with open(b, "w") as out:
-                    out.write(nested(depth, keyed, changed, True))
-                result = measure([args.xmlevdiff] + options + mode + [a, b], args.timeout)
+                    out.write(document(shape, depth, True))
+                result = measure([args.xmlevdiff] + SHAPES[shape][0] + mode + [a, b],
+                                 args.timeout)
                 if result is None:
                     print("| %s | %d | - | > %d s | | | | | |" % (shape, depth, args.timeout),
                           flush=True)
