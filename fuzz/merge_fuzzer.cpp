@@ -240,8 +240,9 @@ void check_merge(const Outcome& outcome, const std::string* inputs[3], bool with
         return check_refused(outcome, *inputs[0], *inputs[1], *inputs[2]);
     if (outcome.status == 0) {
         FUZZ_CHECK(is_well_formed(outcome.result));
-    } else if (!holds_marker(*inputs[0]) && !holds_marker(*inputs[1]) &&
-               !holds_marker(*inputs[2])) {
+    } else if (document_encoding(*inputs[0]).ascii_markup && !holds_marker(*inputs[0]) &&
+               !holds_marker(*inputs[1]) && !holds_marker(*inputs[2])) {
+        // (Markers in ASCII bytes: a result in UTF-16 or EBCDIC is not read for them.)
         long conflicts = conflicts_in(outcome.result, with_base);
         FUZZ_CHECK(conflicts >= outcome.status);
         FUZZ_CHECK(conflicts == outcome.status || outcome.status == 127);
