@@ -7,6 +7,7 @@
 #include "conflict_regions.h"
 #include "duplicate_insertions.h"
 #include "element_widening.h"
+#include "matched_bytes.h"
 #include "merge_chunks.h"
 #include "result_writer.h"
 #include "segment_ids.h"
@@ -43,10 +44,11 @@ int likeness(const MergeInput& base, std::size_t b, const MergeInput& side, std:
 
 // The chunks of the three inputs. The ids and their tables, the largest
 // things the merge holds besides the inputs, are gone when it returns.
-std::vector<MergeChunk> align(const MergeInputs& inputs,
-                              std::unique_ptr<SegmentIds> numbered_base) {
+std::vector<MergeChunk> align(const MergeInputs& inputs, std::unique_ptr<SegmentIds> numbered_base,
+                              SegmentIds::Comparison comparison) {
     if (!numbered_base)
-        numbered_base.reset(new SegmentIds(inputs.base, SegmentIds::kBaseTable, nullptr));
+        numbered_base.reset(
+            new SegmentIds(inputs.base, SegmentIds::kBaseTable, nullptr, comparison));
     const SegmentIds& base_ids = *numbered_base;
     std::unique_ptr<SegmentIds> ours_ids, theirs_ids;
     run_side_by_side(
@@ -70,6 +72,17 @@ std::vector<MergeChunk> align(const MergeInputs& inputs,
     };
     return merge_chunks(base.data(), base.size(), {ours.data(), ours.size(), in_base, ours_alike},
                         {theirs.data(), theirs.size(), in_base, theirs_alike}, ChunkRules());
+}
+
+// The chunks of the three inputs, numbered by their events' hashes; should a
+// match they keep pair events written differently (a hash shared by two
+// events), numbered again comparing bytes.
+std::vector<MergeChunk> aligned(const MergeInputs& inputs,
+                                std::unique_ptr<SegmentIds> numbered_base) {
+    std::vector<MergeChunk> chunks =
+        align(inputs, std::move(numbered_base), SegmentIds::Comparison::hashed);
+    if (matches_written_alike(chunks, inputs)) return chunks;
+    return align(inputs, nullptr, SegmentIds::Comparison::exact);
 }
 
 // Room for the result: OURS and what theirs adds, and some for markers.
@@ -99,7 +112,7 @@ bool acceptable(const MergeOutcome& outcome, const char* encoding) {
 
 MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options,
                              std::unique_ptr<SegmentIds> base_ids) {
-    std::vector<MergeChunk> chunks = align(inputs, std::move(base_ids));
+    std::vector<MergeChunk> chunks = aligned(inputs, std::move(base_ids));
     MergeOutcome outcome = write(plan_merge(inputs, chunks, options, true), inputs, options);
     if (acceptable(outcome, inputs.encoding)) return outcome;
     outcome = write(plan_merge(inputs, chunks, options, false), inputs, options);

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "matched_bytes.h"
+
+#include "segment_ids.h"
+
+namespace {
+
+// Whether events [first, first + count) of `a` and those from `other_first`
+// of `b` are pairwise of one kind and written alike. The segments of a run
+// lie end to end, so the lengths of each pair and the bytes of the two runs
+// whole tell it: one comparison of the bytes, not one per event. The end of
+// an empty-element tag is compared by its element's name, which the start
+// before it carries: only a run's first event needs its name compared.
+bool runs_alike(const MergeInput& a, std::size_t first, const MergeInput& b,
+                std::size_t other_first, std::size_t count) {
+    if (count == 0) return true;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t i = first + k, j = other_first + k;
+        if (a.kinds[i] != b.kinds[j] ||
+            a.begins[i + 1] - a.begins[i] != b.begins[j + 1] - b.begins[j])
+            return false;
+    }
+    return compared_bytes(a, first) == compared_bytes(b, other_first) &&
+           a.segments(first, first + count) == b.segments(other_first, other_first + count);
+}
+
+bool alike(const MergeInput& a, ItemRange in_a, const MergeInput& b, ItemRange in_b) {
+    return in_a.size() == in_b.size() && runs_alike(a, in_a.begin, b, in_b.begin, in_a.size());
+}
+
+}  // namespace
+
+bool matches_written_alike(const std::vector<MergeChunk>& chunks, const MergeInputs& inputs) {
+    for (const MergeChunk& chunk : chunks) {
+        bool holds = true;
+        switch (chunk.kind) {
+            case ChunkKind::stable:
+                holds = alike(inputs.base, chunk.base, inputs.ours, chunk.ours) &&
+                        alike(inputs.base, chunk.base, inputs.theirs, chunk.theirs);
+                break;
+            case ChunkKind::ours:
+                holds = alike(inputs.base, chunk.base, inputs.theirs, chunk.theirs);
+                break;
+            case ChunkKind::theirs:
+                holds = alike(inputs.base, chunk.base, inputs.ours, chunk.ours);
+                break;
+            case ChunkKind::same:
+                holds = alike(inputs.ours, chunk.ours, inputs.theirs, chunk.theirs);
+                break;
+            case ChunkKind::both:
+                break;
+        }
+        if (!holds) return false;
+    }
+    return true;
+}
