@@ -9,6 +9,7 @@
 #include "element_widening.h"
 #include "matched_bytes.h"
 #include "merge_chunks.h"
+#include "result_check.h"
 #include "result_writer.h"
 #include "segment_ids.h"
 #include "side_by_side.h"
@@ -104,8 +105,8 @@ MergeOutcome write(std::vector<MergePiece> pieces, const MergeInputs& inputs,
     return outcome;
 }
 
-bool acceptable(const MergeOutcome& outcome, const char* encoding) {
-    return outcome.conflicts > 0 || is_well_formed(outcome.result, encoding);
+bool acceptable(const MergeOutcome& outcome, const MergeInputs& inputs) {
+    return outcome.conflicts > 0 || result_well_formed(outcome.result, outcome.pieces, inputs);
 }
 
 }  // namespace
@@ -114,9 +115,9 @@ MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& opti
                              std::unique_ptr<SegmentIds> base_ids) {
     std::vector<MergeChunk> chunks = aligned(inputs, std::move(base_ids));
     MergeOutcome outcome = write(plan_merge(inputs, chunks, options, true), inputs, options);
-    if (acceptable(outcome, inputs.encoding)) return outcome;
+    if (acceptable(outcome, inputs)) return outcome;
     outcome = write(plan_merge(inputs, chunks, options, false), inputs, options);
-    if (!acceptable(outcome, inputs.encoding)) outcome = merge_as_one_conflict(inputs, options);
+    if (!acceptable(outcome, inputs)) outcome = merge_as_one_conflict(inputs, options);
     outcome.fell_back = true;
     return outcome;
 }
