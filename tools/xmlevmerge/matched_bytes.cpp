@@ -1,9 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "matched_bytes.h"
 
+#include <algorithm>
+
 #include "segment_ids.h"
 
 namespace {
+
+// Bytes compared at a time, the inputs' pages let go of behind them.
+const std::size_t kStretch = std::size_t{4} << 20;
+
+// Whether `size` bytes of `a` from `at` equal those of `b` from `other_at`.
+bool written_alike(const MergeInput& a, std::size_t at, const MergeInput& b, std::size_t other_at,
+                   std::size_t size) {
+    for (std::size_t done = 0; done < size; done += kStretch) {
+        std::size_t length = std::min(kStretch, size - done);
+        if (a.bytes.substr(at + done, length) != b.bytes.substr(other_at + done, length))
+            return false;
+        a.kept->let_go(at + done, at + done + length);
+        b.kept->let_go(other_at + done, other_at + done + length);
+    }
+    return true;
+}
 
 // Whether events [first, first + count) of `a` and those from `other_first`
 // of `b` are pairwise of one kind and written alike. The segments of a run
@@ -20,8 +38,9 @@ bool runs_alike(const MergeInput& a, std::size_t first, const MergeInput& b,
             a.begins[i + 1] - a.begins[i] != b.begins[j + 1] - b.begins[j])
             return false;
     }
-    return compared_bytes(a, first) == compared_bytes(b, other_first) &&
-           a.segments(first, first + count) == b.segments(other_first, other_first + count);
+    if (compared_bytes(a, first) != compared_bytes(b, other_first)) return false;
+    return written_alike(a, a.begins[first], b, b.begins[other_first],
+                         a.begins[first + count] - a.begins[first]);
 }
 
 bool alike(const MergeInput& a, ItemRange in_a, const MergeInput& b, ItemRange in_b) {

@@ -65,10 +65,19 @@ std::vector<MergeChunk> align(const MergeInputs& inputs, std::unique_ptr<Segment
     const std::vector<EventId>& ours = ours_ids->ids();
     const std::vector<EventId>& theirs = theirs_ids->ids();
     InBoth in_base = [](EventId id) { return SegmentIds::from_base(id); };
-    Likeness ours_alike = [&inputs](std::size_t b, std::size_t o) {
+    // The changes are shaped in base order: the bytes behind are let go of.
+    Likeness ours_alike = [&inputs, base_pass = InputPass(inputs.base),
+                           side_pass = InputPass(inputs.ours)](std::size_t b,
+                                                               std::size_t o) mutable {
+        base_pass.passed(inputs.base.begins[b]);
+        side_pass.passed(inputs.ours.begins[o]);
         return likeness(inputs.base, b, inputs.ours, o);
     };
-    Likeness theirs_alike = [&inputs](std::size_t b, std::size_t t) {
+    Likeness theirs_alike = [&inputs, base_pass = InputPass(inputs.base),
+                             side_pass = InputPass(inputs.theirs)](std::size_t b,
+                                                                   std::size_t t) mutable {
+        base_pass.passed(inputs.base.begins[b]);
+        side_pass.passed(inputs.theirs.begins[t]);
         return likeness(inputs.base, b, inputs.theirs, t);
     };
     return merge_chunks(base.data(), base.size(), {ours.data(), ours.size(), in_base, ours_alike},
@@ -95,11 +104,23 @@ std::size_t result_room(const MergeInputs& inputs) {
     return ours + (theirs > base ? theirs - base : 0) + (std::size_t{1} << 16);
 }
 
+// Lets go of the three inputs' bytes between steps that read them at every
+// change: read at places all through a document, their pages would add up
+// to the whole of it.
+void let_go_of_inputs(const MergeInputs& inputs) {
+    let_go_of(inputs.ours);
+    let_go_of(inputs.base);
+    let_go_of(inputs.theirs);
+}
+
 MergeOutcome write(std::vector<MergePiece> pieces, const MergeInputs& inputs,
                    const MergeOptions& options) {
     MergeOutcome outcome;
+    let_go_of_inputs(inputs);
     drop_duplicate_insertions(pieces, inputs);
+    let_go_of_inputs(inputs);
     outcome.pieces = widen_conflicts(widen_to_elements(std::move(pieces), inputs), inputs);
+    let_go_of_inputs(inputs);
     outcome.result.reserve(result_room(inputs));
     outcome.conflicts = write_result(outcome.pieces, inputs, options, outcome.result);
     return outcome;

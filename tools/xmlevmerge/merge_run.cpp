@@ -62,6 +62,9 @@ int write_file(const std::string& path, const std::string& bytes) {
     return error;
 }
 
+// Whether the run writes a report: it counts the lines of all three inputs.
+bool reports(const MergeCommandLine& line) { return !line.report_file.empty() || line.jsonl; }
+
 bool write_report(const MergeCommandLine& line, const std::string& report, std::FILE* errors) {
     if (!line.report_file.empty()) {
         int fd = ::open(line.report_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -127,7 +130,7 @@ bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodi
         return false;
     }
     outcome.result = std::move(*result);
-    report = merge_report(outcome.pieces, inputs);  // offsets in the UTF-8 forms
+    if (reports(line)) report = merge_report(outcome.pieces, inputs);  // offsets in the UTF-8 forms
     return true;
 }
 
@@ -157,7 +160,7 @@ int run_merge(const MergeCommandLine& line, std::FILE* errors) {
     if (same_byte_encoding(encodings[0], encodings[1], encodings[2])) {
         MergeInputs inputs{ours, base, theirs};
         outcome = merge_documents(inputs, line.merge, std::move(base_ids));
-        report = merge_report(outcome.pieces, inputs);
+        if (reports(line)) report = merge_report(outcome.pieces, inputs);
     } else {
         base_ids.reset();  // numbered before base is read again in UTF-8
         if (!merge_in_utf8(line, encodings, ours, base, theirs, outcome, report, errors))

@@ -44,6 +44,13 @@ std::string_view lines_of(const MergeInput& input, std::size_t i) {
     return std::string_view(bytes + begin, end - begin);
 }
 
+// The bytes before event i that the keys of it and the events after it
+// never read: before the lines it stands on and the start tag before it.
+std::size_t bytes_behind(const MergeInput& input, std::size_t i) {
+    std::size_t begin = i > 0 ? input.begins[i - 1] : 0;
+    return begin > kLongestContext ? begin - kLongestContext : 0;
+}
+
 // Spreads every bit of `h` over all bits, so that the table's low bits place well.
 std::uint64_t mix(std::uint64_t h) {
     h ^= h >> 33;
@@ -86,8 +93,10 @@ void SegmentIds::number_alone() {
     Key keys[kBatch];
     std::uint64_t hashes[kBatch];
     KeyHasher hasher;
+    InputPass pass(m_input);
     for (std::size_t first = 0; first < m_input.size(); first += kBatch) {
         std::size_t count = std::min(kBatch, m_input.size() - first);
+        pass.passed(bytes_behind(m_input, first));
         make_room(count);
         std::size_t mask = m_slots.size() - 1;
         for (std::size_t k = 0; k < count; ++k) {
@@ -105,7 +114,10 @@ void SegmentIds::number_against(const SegmentIds& base) {
     // holds base's events in base's order, and an event equal to base's
     // expected one has its id without a look-up in the table.
     std::size_t expected = 0;
+    InputPass own_pass(m_input), base_pass(base.m_input);
     for (std::size_t i = 0; i < m_input.size(); ++i) {
+        own_pass.passed(bytes_behind(m_input, i));
+        base_pass.passed(bytes_behind(base.m_input, expected));
         Key key = key_of(i);
         if (expected < base.m_ids.size() && base.key_of(expected) == key) {
             m_ids.push_back(base.m_ids[expected++]);
@@ -121,6 +133,9 @@ void SegmentIds::number_against(const SegmentIds& base) {
         }
         m_ids.push_back(id);
     }
+    // A look-up may have read base's first event of a key far behind.
+    let_go_of(base.m_input);
+    let_go_of(m_input);
 }
 
 std::uint64_t SegmentIds::KeyHasher::hash(const Key& key) {
