@@ -2,6 +2,8 @@
 #include "merge_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,19 @@ namespace {
 
 // Conflicts beyond this are still counted as this many: the exit status holds no more.
 const std::size_t kMostConflicts = 127;
+
+// Lowers the priority of the calling thread, one reading a side, below that
+// of the one reading and numbering base, which has the most to do: on two
+// cores the three would otherwise share them alike, and the sides finish
+// first, leaving a core idle while base is numbered. The thread ends with
+// its side read.
+void yield_to_base() {
+    errno = 0;
+    int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)),
+                      std::min(nice + 5, 19));
+}
 
 // Reports how reading one input ended; false when it cannot be merged.
 bool report_input(const std::string& path, const InputStatus& status, std::FILE* errors) {
@@ -141,13 +156,19 @@ int run_merge(const MergeCommandLine& line, std::FILE* errors) {
     InputStatus read[3];
     // Base's events are numbered while the sides are still being read.
     std::unique_ptr<SegmentIds> base_ids;
-    run_side_by_side({[&] { read[0] = read_merge_input(line.ours, ours); },
-                      [&] {
+    run_side_by_side({[&] {
                           read[1] = read_merge_input(line.base, base);
                           if (read[1].kind == InputStatus::Kind::ok)
                               base_ids.reset(new SegmentIds(base, SegmentIds::kBaseTable, nullptr));
                       },
-                      [&] { read[2] = read_merge_input(line.theirs, theirs); }});
+                      [&] {
+                          yield_to_base();
+                          read[0] = read_merge_input(line.ours, ours);
+                      },
+                      [&] {
+                          yield_to_base();
+                          read[2] = read_merge_input(line.theirs, theirs);
+                      }});
     bool readable = report_input(line.ours, read[0], errors);
     readable = report_input(line.base, read[1], errors) && readable;
     readable = report_input(line.theirs, read[2], errors) && readable;
