@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "segment_ids.h"
+#include "side_by_side.h"
 
 namespace {
 
@@ -47,29 +48,29 @@ bool alike(const MergeInput& a, ItemRange in_a, const MergeInput& b, ItemRange i
     return in_a.size() == in_b.size() && runs_alike(a, in_a.begin, b, in_b.begin, in_a.size());
 }
 
-}  // namespace
-
-bool matches_written_alike(const std::vector<MergeChunk>& chunks, const MergeInputs& inputs) {
+// Whether the matches of one side (ours when `ours`, else theirs) with base
+// hold, and for ours those of the changes both sides made alike.
+bool side_matches_hold(const std::vector<MergeChunk>& chunks, const MergeInputs& inputs,
+                       bool ours) {
+    const MergeInput& side = ours ? inputs.ours : inputs.theirs;
+    ChunkKind other_changed = ours ? ChunkKind::theirs : ChunkKind::ours;
     for (const MergeChunk& chunk : chunks) {
         bool holds = true;
-        switch (chunk.kind) {
-            case ChunkKind::stable:
-                holds = alike(inputs.base, chunk.base, inputs.ours, chunk.ours) &&
-                        alike(inputs.base, chunk.base, inputs.theirs, chunk.theirs);
-                break;
-            case ChunkKind::ours:
-                holds = alike(inputs.base, chunk.base, inputs.theirs, chunk.theirs);
-                break;
-            case ChunkKind::theirs:
-                holds = alike(inputs.base, chunk.base, inputs.ours, chunk.ours);
-                break;
-            case ChunkKind::same:
-                holds = alike(inputs.ours, chunk.ours, inputs.theirs, chunk.theirs);
-                break;
-            case ChunkKind::both:
-                break;
-        }
+        if (chunk.kind == ChunkKind::stable || chunk.kind == other_changed)
+            holds = alike(inputs.base, chunk.base, side, ours ? chunk.ours : chunk.theirs);
+        else if (ours && chunk.kind == ChunkKind::same)
+            holds = alike(inputs.ours, chunk.ours, inputs.theirs, chunk.theirs);
         if (!holds) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool matches_written_alike(const std::vector<MergeChunk>& chunks, const MergeInputs& inputs) {
+    // One thread for each side: each reads base and its side.
+    bool ours_hold = true, theirs_hold = true;
+    run_side_by_side({[&] { ours_hold = side_matches_hold(chunks, inputs, true); },
+                      [&] { theirs_hold = side_matches_hold(chunks, inputs, false); }});
+    return ours_hold && theirs_hold;
 }
