@@ -28,14 +28,15 @@ const std::size_t kMostConflicts = 127;
 // Lowers the priority of the calling thread, one reading a side, below that
 // of the one reading and numbering base, which has the most to do: on two
 // cores the three would otherwise share them alike, and the sides finish
-// first, leaving a core idle while base is numbered. The thread ends with
-// its side read.
+// first, leaving a core idle while base is numbered. Such a thread ends with
+// its side read; the main thread (the steps run on it when no thread is had)
+// keeps its priority, which could not be raised again.
 void yield_to_base() {
+    pid_t thread = static_cast<pid_t>(::syscall(SYS_gettid));
+    if (thread == ::getpid()) return;
     errno = 0;
-    int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
-    if (errno == 0)
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)),
-                      std::min(nice + 5, 19));
+    int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+    if (errno == 0) ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), std::min(nice + 5, 19));
 }
 
 // Reports how reading one input ended; false when it cannot be merged.
