@@ -45,25 +45,38 @@ int likeness(const MergeInput& base, std::size_t b, const MergeInput& side, std:
 
 // The chunks of the three inputs. The ids and their tables, the largest
 // things the merge holds besides the inputs, are gone when it returns.
-std::vector<MergeChunk> align(const MergeInputs& inputs, std::unique_ptr<SegmentIds> numbered_base,
-                              SegmentIds::Comparison comparison) {
-    if (!numbered_base)
-        numbered_base.reset(
+// Numbers what `numbered` lacks: base first, then the sides against it.
+void number(const MergeInputs& inputs, NumberedInputs& numbered,
+            SegmentIds::Comparison comparison) {
+    if (!numbered.base) {
+        numbered.ours.reset();  // a side is numbered against the base it is given
+        numbered.theirs.reset();
+        numbered.base.reset(
             new SegmentIds(inputs.base, SegmentIds::kBaseTable, nullptr, comparison));
-    const SegmentIds& base_ids = *numbered_base;
-    std::unique_ptr<SegmentIds> ours_ids, theirs_ids;
-    run_side_by_side(
-        {[&] { ours_ids.reset(new SegmentIds(inputs.ours, SegmentIds::kOursTable, &base_ids)); },
-         [&] {
-             theirs_ids.reset(new SegmentIds(inputs.theirs, SegmentIds::kTheirsTable, &base_ids));
-         }});
+    }
+    const SegmentIds* base = numbered.base.get();
+    run_side_by_side({[&] {
+                          if (!numbered.ours)
+                              numbered.ours.reset(
+                                  new SegmentIds(inputs.ours, SegmentIds::kOursTable, base));
+                      },
+                      [&] {
+                          if (!numbered.theirs)
+                              numbered.theirs.reset(
+                                  new SegmentIds(inputs.theirs, SegmentIds::kTheirsTable, base));
+                      }});
+}
+
+std::vector<MergeChunk> align(const MergeInputs& inputs, NumberedInputs numbered,
+                              SegmentIds::Comparison comparison) {
+    number(inputs, numbered, comparison);
     // The tables, base's as large as its events, are gone before the diffs run.
-    numbered_base->forget_table();
-    ours_ids->forget_table();
-    theirs_ids->forget_table();
-    const std::vector<EventId>& base = base_ids.ids();
-    const std::vector<EventId>& ours = ours_ids->ids();
-    const std::vector<EventId>& theirs = theirs_ids->ids();
+    numbered.base->forget_table();
+    numbered.ours->forget_table();
+    numbered.theirs->forget_table();
+    const std::vector<EventId>& base = numbered.base->ids();
+    const std::vector<EventId>& ours = numbered.ours->ids();
+    const std::vector<EventId>& theirs = numbered.theirs->ids();
     InBoth in_base = [](EventId id) { return SegmentIds::from_base(id); };
     // The changes are shaped in base order: the bytes behind are let go of.
     Likeness ours_alike = [&inputs, base_pass = InputPass(inputs.base),
@@ -87,12 +100,11 @@ std::vector<MergeChunk> align(const MergeInputs& inputs, std::unique_ptr<Segment
 // The chunks of the three inputs, numbered by their events' hashes; should a
 // match they keep pair events written differently (a hash shared by two
 // events), numbered again comparing bytes.
-std::vector<MergeChunk> aligned(const MergeInputs& inputs,
-                                std::unique_ptr<SegmentIds> numbered_base) {
+std::vector<MergeChunk> aligned(const MergeInputs& inputs, NumberedInputs numbered) {
     std::vector<MergeChunk> chunks =
-        align(inputs, std::move(numbered_base), SegmentIds::Comparison::hashed);
+        align(inputs, std::move(numbered), SegmentIds::Comparison::hashed);
     if (matches_written_alike(chunks, inputs)) return chunks;
-    return align(inputs, nullptr, SegmentIds::Comparison::exact);
+    return align(inputs, NumberedInputs(), SegmentIds::Comparison::exact);
 }
 
 // Room for the result: OURS and what theirs adds, and some for markers.
@@ -133,8 +145,8 @@ bool acceptable(const MergeOutcome& outcome, const MergeInputs& inputs) {
 }  // namespace
 
 MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options,
-                             std::unique_ptr<SegmentIds> base_ids) {
-    std::vector<MergeChunk> chunks = aligned(inputs, std::move(base_ids));
+                             NumberedInputs numbered) {
+    std::vector<MergeChunk> chunks = aligned(inputs, std::move(numbered));
     MergeOutcome outcome = write(plan_merge(inputs, chunks, options, true), inputs, options);
     if (acceptable(outcome, inputs)) return outcome;
     outcome = write(plan_merge(inputs, chunks, options, false), inputs, options);

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -129,6 +130,12 @@ private:
     ZeroedTable<Slot> m_slots;          // power of two, at most three quarters full
     std::vector<std::uint32_t> m_keys;  // per index: the event of m_input it stands for
     std::vector<EventId> m_ids;
+};
+
+// The ids of the three inputs, numbered (all three, base's alone, or none)
+// before the merge, while the inputs are read.
+struct NumberedInputs {
+    std::unique_ptr<SegmentIds> ours, base, theirs;  // their ids, when numbered
 };
 
 #endif  // XMLEVMERGE_SEGMENT_IDS_H
