@@ -39,8 +39,11 @@ public:
     explicit InputBytes(std::string bytes) : m_held(std::move(bytes)) {}
     // The `size` bytes mapped at `mapped`, unmapped when this is destroyed.
     InputBytes(const char* mapped, std::size_t size) : m_mapped(mapped), m_size(size) {}
+    // Unmaps the mapped bytes.
     ~InputBytes();
+    // Not copied: the object owns its mapping alone.
     InputBytes(const InputBytes&) = delete;
+    // Not assigned: the object owns its mapping alone.
     InputBytes& operator=(const InputBytes&) = delete;
 
     // The bytes.
@@ -111,7 +114,9 @@ public:
     }
 
 private:
+    // Bytes let go of at a time.
     static const std::size_t kStep = std::size_t{4} << 20;
+    // Lets go of the bytes from m_let_go up to `offset`.
     void let_go_to(std::size_t offset);
 
     const MergeInput& m_input;

@@ -28,10 +28,15 @@ public:
     // `size` slots, every byte of them zero.
     explicit ZeroedTable(std::size_t size)
         : m_data(static_cast<T*>(map_zeroed(size * sizeof(T)))), m_size(size) {}
+    // Gives the slots back.
     ~ZeroedTable() { unmap_zeroed(m_data, m_size * sizeof(T)); }
+    // Not copied: a table is as large as the events.
     ZeroedTable(const ZeroedTable&) = delete;
+    // Not assigned by copy either.
     ZeroedTable& operator=(const ZeroedTable&) = delete;
+    // Takes `other`'s slots, leaving it empty.
     ZeroedTable(ZeroedTable&& other) noexcept { swap(other); }
+    // Exchanges the slots with `other`'s.
     ZeroedTable& operator=(ZeroedTable&& other) noexcept {
         swap(other);
         return *this;
