@@ -9,7 +9,7 @@ namespace {
 // Counts lines forward through one input; offsets must not decrease.
 class LineCounter {
 public:
-    explicit LineCounter(const std::string& bytes) : m_bytes(bytes) {}
+    explicit LineCounter(std::string_view bytes) : m_bytes(bytes) {}
 
     std::uint64_t line_at(std::uint64_t offset) {
         if (offset < m_at) {  // a widened region may start before the last one asked
@@ -25,7 +25,7 @@ public:
     }
 
 private:
-    const std::string& m_bytes;
+    std::string_view m_bytes;
     std::uint64_t m_at = 0;
     std::uint64_t m_line = 1;
 };
@@ -35,7 +35,7 @@ private:
 class ReportOffsets {
 public:
     ReportOffsets(const std::vector<MergePiece>& pieces, ByteRange MergePiece::*side,
-                  const std::string& form, const FormOrigin* origin) {
+                  std::string_view form, const FormOrigin* origin) {
         if (origin == nullptr) return;
         for (const MergePiece& piece : pieces) {
             if (piece.how == Settled::stable) continue;
