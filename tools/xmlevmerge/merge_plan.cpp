@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "shared_insertions.h"
 #include "sibling_insertions.h"
 #include "start_tag.h"
 #include "text_lines.h"
@@ -22,13 +23,19 @@ bool all_blank(std::string_view text) {
                        [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
+// How many events neither side changed stand right before and after a chunk.
+struct StableAround {
+    std::size_t preceding = 0;
+    std::size_t following = 0;
+};
+
 // Settles a chunk both sides changed differently, finer than whole events.
 class FinerMerge {
 public:
-    // `following_stable`: how many equal events follow the chunk.
+    // `around`: how many equal events precede and follow the chunk.
     FinerMerge(const MergeInputs& inputs, const MergeChunk& chunk, const MergeOptions& options,
-               std::size_t following_stable)
-        : m_in(inputs), m_chunk(chunk), m_options(options), m_following_stable(following_stable) {}
+               StableAround around)
+        : m_in(inputs), m_chunk(chunk), m_options(options), m_around(around) {}
 
     // The bytes of the merged chunk and how they were settled; nothing for a conflict.
     std::optional<Settled> settle(std::string& merged) {
@@ -37,8 +44,7 @@ public:
                    : m_used_attributes ? Settled::attributes
                                        : Settled::events;
         }
-        if (both_inserted(merged)) return Settled::both_kept;
-        return std::nullopt;
+        return both_inserted(merged);
     }
 
 private:
@@ -74,41 +80,146 @@ private:
         return std::nullopt;
     }
 
-    // Both sides inserted whole elements at one place, in a parent whose
-    // children's order does not matter or told apart by a key.
+    // Both sides inserted whole elements at one place: what both inserted is
+    // taken once, and the rest of both kept when their parent's children's
+    // order does not matter, they are told apart by a key, or they join a
+    // list of like siblings. A chunk whose base events both sides kept at its
+    // end (or start), each writing more before (or after) them, is such a
+    // pair of insertions that the alignments cut elsewhere.
+    std::optional<Settled> both_inserted(std::string& merged) {
+        std::size_t n = m_chunk.base.size();
+        if (n == 0) return inserted_between(0, 0, merged);
+        if (base_at(m_in.ours, m_chunk.ours.end - n) &&
+            base_at(m_in.theirs, m_chunk.theirs.end - n))
+            return inserted_between(0, n, merged);
+        if (base_at(m_in.ours, m_chunk.ours.begin) && base_at(m_in.theirs, m_chunk.theirs.begin))
+            return inserted_between(n, 0, merged);
+        return std::nullopt;
+    }
+
+    // Whether a side's events from `first` on are the chunk's base events, as written.
+    bool base_at(const MergeInput& side, std::size_t first) const {
+        std::size_t n = m_chunk.base.size();
+        ItemRange own = &side == &m_in.ours ? m_chunk.ours : m_chunk.theirs;
+        if (own.size() <= n || first < own.begin || first + n > own.end) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (side.kinds[first + i] != m_in.base.kinds[m_chunk.base.begin + i] ||
+                side.segment(first + i) != m_in.base.segment(m_chunk.base.begin + i))
+                return false;
+        }
+        return true;
+    }
+
+    // Settles the insertions between the chunk's first `head` and last `tail`
+    // events, which are base's on both sides.
     //
     // An insertion may read as whole elements only when it is rotated along
     // the equal events after it ("</a> <b>" inserted before "</b>" is "<b>
     // </b>" inserted after it): both are rotated alike, and since rotating an
-    // insertion changes nothing written, the result is still ours' inserted
-    // bytes, then theirs', then what follows.
-    bool both_inserted(std::string& merged) {
-        if (m_chunk.base.size() != 0) return false;
-        if (!rotated_to_whole_elements()) return false;
-        std::string_view parent = parent_name(m_in.ours, m_ours_items.begin);
+    // insertion changes nothing written, ours' inserted bytes, then theirs',
+    // then what follows, are both rotated insertions, then what follows.
+    std::optional<Settled> inserted_between(std::size_t head, std::size_t tail,
+                                            std::string& merged) {
+        m_ours_inserted = {m_chunk.ours.begin + head, m_chunk.ours.end - tail};
+        m_theirs_inserted = {m_chunk.theirs.begin + head, m_chunk.theirs.end - tail};
+        m_room_after = tail + m_around.following;
+        m_room_before = head + m_around.preceding;
+        if (!rotated_to_whole_elements()) return std::nullopt;
+        InsertionOverlap overlap = overlap_of(m_in.ours, m_ours_items, m_in.theirs, m_theirs_items);
+        std::string inserted;
+        switch (overlap.kind) {
+            case InsertionOverlap::Kind::ours_holds_theirs:
+                return Settled::ours;
+            case InsertionOverlap::Kind::theirs_holds_ours:
+                return Settled::theirs;
+            case InsertionOverlap::Kind::shared_ends:
+                if (!kept_apart(overlap.ours_rest, overlap.theirs_rest) ||
+                    !shared_ends_kept(overlap, tail, inserted))
+                    return std::nullopt;
+                break;
+            case InsertionOverlap::Kind::none:
+                if (!kept_apart(m_ours_items, m_theirs_items)) return std::nullopt;
+                inserted.append(m_in.ours.segments(m_ours_inserted.begin, m_ours_inserted.end));
+                inserted.append(
+                    m_in.theirs.segments(m_theirs_inserted.begin, m_theirs_inserted.end));
+                inserted.append(m_in.ours.segments(m_ours_inserted.end, m_chunk.ours.end));
+                break;
+        }
+        merged.append(m_in.ours.segments(m_chunk.ours.begin, m_ours_inserted.begin));
+        merged.append(inserted);
+        return Settled::both_kept;
+    }
+
+    // Whether ours' inserted `ours_items` and theirs' `theirs_items` may all be kept.
+    bool kept_apart(ItemRange ours_items, ItemRange theirs_items) const {
+        std::string_view parent = parent_name(m_in.ours, ours_items.begin);
         bool unordered = std::find(m_options.unordered.begin(), m_options.unordered.end(),
                                    parent) != m_options.unordered.end();
-        if (!unordered && !keyed_apart() &&
-            !like_siblings_inserted(m_in.ours, m_ours_items, m_in.theirs, m_theirs_items))
-            return false;
-        merged.append(m_in.ours.segments(m_chunk.ours.begin, m_chunk.ours.end));
-        merged.append(m_in.theirs.segments(m_chunk.theirs.begin, m_chunk.theirs.end));
+        return unordered || keyed_apart(ours_items, theirs_items) ||
+               like_siblings_inserted(m_in.ours, ours_items, m_in.theirs, theirs_items);
+    }
+
+    // Ours' insertion with theirs' rest after ours' (the ends both share
+    // written once), rotated back to where the insertions stand, and the
+    // chunk's last `tail` events; false when the rotation does not undo.
+    bool shared_ends_kept(const InsertionOverlap& overlap, std::size_t tail,
+                          std::string& written) const {
+        std::string rotated(m_in.ours.segments(m_ours_items.begin, overlap.ours_rest.end));
+        rotated.append(m_in.theirs.segments(overlap.theirs_rest.begin, overlap.theirs_rest.end));
+        rotated.append(m_in.ours.segments(overlap.ours_rest.end, m_ours_items.end));
+        std::size_t at = m_ours_inserted.end;
+        if (m_shift < 0) {
+            // Rotated back over events already written before the insertion.
+            std::size_t k = static_cast<std::size_t>(-m_shift);
+            std::string_view over =
+                m_in.ours.segments(m_ours_inserted.begin - k, m_ours_inserted.begin);
+            if (rotated.compare(0, over.size(), over) != 0) return false;
+            written = rotated.substr(over.size());
+            written.append(over);
+            written.append(m_in.ours.segments(at, at + tail));
+            return true;
+        }
+        std::size_t k = static_cast<std::size_t>(m_shift);
+        std::string whole(m_in.ours.segments(at, at + k));
+        whole.append(rotated);
+        if (k <= tail) {
+            whole.append(m_in.ours.segments(at + k, at + tail));
+        } else {
+            std::string_view past = m_in.ours.segments(at + tail, at + k);
+            if (whole.size() < past.size() ||
+                std::string_view(whole).substr(whole.size() - past.size()) != past)
+                return false;
+            whole.resize(whole.size() - past.size());
+        }
+        written = std::move(whole);
         return true;
     }
 
     // Finds the rotation by which both insertions are whole elements
-    // (m_ours_items, m_theirs_items); false when none is.
+    // (m_ours_items, m_theirs_items, m_shift): forward along the equal
+    // events after them, else back along those before; false when none is.
     bool rotated_to_whole_elements() {
         for (std::size_t k = 0;; ++k) {
-            m_ours_items = {m_chunk.ours.begin + k, m_chunk.ours.end + k};
-            m_theirs_items = {m_chunk.theirs.begin + k, m_chunk.theirs.end + k};
-            if (whole_elements(m_in.ours, m_ours_items) &&
-                whole_elements(m_in.theirs, m_theirs_items))
-                return true;
-            if (k == m_following_stable || !rotates(m_in.ours, m_chunk.ours, k) ||
-                !rotates(m_in.theirs, m_chunk.theirs, k))
-                return false;
+            if (rotated_by(static_cast<long>(k))) return true;
+            if (k == m_room_after || !rotates(m_in.ours, m_ours_inserted, k) ||
+                !rotates(m_in.theirs, m_theirs_inserted, k))
+                break;
         }
+        for (std::size_t k = 0; k < m_room_before; ++k) {
+            if (!rotates_back(m_in.ours, m_ours_inserted, k) ||
+                !rotates_back(m_in.theirs, m_theirs_inserted, k))
+                return false;
+            if (rotated_by(-static_cast<long>(k + 1))) return true;
+        }
+        return false;
+    }
+
+    bool rotated_by(long shift) {
+        m_shift = shift;
+        m_ours_items = {m_ours_inserted.begin + shift, m_ours_inserted.end + shift};
+        m_theirs_items = {m_theirs_inserted.begin + shift, m_theirs_inserted.end + shift};
+        return whole_elements(m_in.ours, m_ours_items) &&
+               whole_elements(m_in.theirs, m_theirs_items);
     }
 
     // Whether the event k places after the insertion `items` equals its
@@ -117,6 +228,15 @@ private:
         return items.end + k < input.size() &&
                input.segment(items.begin + k) == input.segment(items.end + k) &&
                input.kinds[items.begin + k] == input.kinds[items.end + k];
+    }
+
+    // Whether the event k + 1 places before the insertion `items` equals its
+    // (k + 1)-th from the end, so that it can move one place back.
+    static bool rotates_back(const MergeInput& input, ItemRange items, std::size_t k) {
+        if (items.begin < k + 1 || items.end < items.begin + k + 1) return false;
+        std::size_t before = items.begin - k - 1, last = items.end - k - 1;
+        return input.segment(before) == input.segment(last) &&
+               input.kinds[before] == input.kinds[last];
     }
 
     // Whether `items` are elements, whitespace and comments side by side.
@@ -151,10 +271,10 @@ private:
 
     // Whether every element inserted on either side is named by a key and
     // no key value was inserted on both sides.
-    bool keyed_apart() const {
+    bool keyed_apart(ItemRange ours_items, ItemRange theirs_items) const {
         std::set<std::string> ours_keys, theirs_keys;
-        if (!top_keys(m_in.ours, m_ours_items, ours_keys)) return false;
-        if (!top_keys(m_in.theirs, m_theirs_items, theirs_keys)) return false;
+        if (!top_keys(m_in.ours, ours_items, ours_keys)) return false;
+        if (!top_keys(m_in.theirs, theirs_items, theirs_keys)) return false;
         if (ours_keys.empty() || theirs_keys.empty()) return false;  // no element told apart
         for (const std::string& key : theirs_keys) {
             if (ours_keys.count(key) != 0) return false;
@@ -182,7 +302,10 @@ private:
     const MergeInputs& m_in;
     const MergeChunk& m_chunk;
     const MergeOptions& m_options;
-    std::size_t m_following_stable;
+    StableAround m_around;
+    ItemRange m_ours_inserted, m_theirs_inserted;  // what each side inserted, as the chunk cuts it
+    std::size_t m_room_before = 0, m_room_after = 0;  // equal events around them to rotate along
+    long m_shift = 0;  // how far the insertions were rotated: forward (> 0) or back
     ItemRange m_ours_items, m_theirs_items;  // the insertions as whole elements
     bool m_used_lines = false;
     bool m_used_attributes = false;
@@ -222,8 +345,11 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
     pieces.reserve(chunks.size());
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const MergeChunk& chunk = chunks[i];
-        bool before_stable = i + 1 < chunks.size() && chunks[i + 1].kind == ChunkKind::stable;
-        std::size_t following_stable = before_stable ? chunks[i + 1].base.size() : 0;
+        StableAround around;
+        if (i + 1 < chunks.size() && chunks[i + 1].kind == ChunkKind::stable)
+            around.following = chunks[i + 1].base.size();
+        if (i > 0 && chunks[i - 1].kind == ChunkKind::stable)
+            around.preceding = chunks[i - 1].base.size();
         MergePiece piece;
         piece.events = chunk;
         piece.ours = bytes_of(inputs.ours, chunk.ours);
@@ -238,7 +364,7 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
             piece.how = Settled::same;
         if (chunk.kind == ChunkKind::both && finer && piece.how == Settled::conflict) {
             std::optional<Settled> how =
-                FinerMerge(inputs, chunk, options, following_stable).settle(piece.merged);
+                FinerMerge(inputs, chunk, options, around).settle(piece.merged);
             if (how) piece.how = *how;
         }
         if (piece.how == Settled::conflict) piece.merged.clear();
