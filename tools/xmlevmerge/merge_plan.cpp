@@ -18,11 +18,6 @@ ByteRange bytes_of(const MergeInput& input, ItemRange items) {
 
 bool is_text(EventKind kind) { return kind == EventKind::character_data; }
 
-bool all_blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
-
 // How many events neither side changed stand right before and after a chunk.
 struct StableAround {
     std::size_t preceding = 0;
@@ -237,25 +232,6 @@ private:
         std::size_t before = items.begin - k - 1, last = items.end - k - 1;
         return input.segment(before) == input.segment(last) &&
                input.kinds[before] == input.kinds[last];
-    }
-
-    // Whether `items` are elements, whitespace and comments side by side.
-    static bool whole_elements(const MergeInput& input, ItemRange items) {
-        if (items.size() == 0) return false;
-        std::uint32_t depth = input.depths[items.begin];
-        long open = 0;
-        for (std::size_t i = items.begin; i < items.end; ++i) {
-            EventKind kind = input.kinds[i];
-            if (input.depths[i] < depth) return false;
-            if (kind == EventKind::start) ++open;
-            if (kind == EventKind::end && --open < 0) return false;
-            bool top = open == 0 && kind != EventKind::end;
-            if (top && kind == EventKind::character_data && !all_blank(input.segment(i)))
-                return false;
-            if (top && kind != EventKind::character_data && kind != EventKind::comment)
-                return false;
-        }
-        return open == 0;
     }
 
     // The name of the element open around event `at` (empty at the top).

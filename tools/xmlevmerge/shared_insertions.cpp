@@ -2,8 +2,13 @@
 #include "shared_insertions.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "start_tag.h"
 
 namespace {
 
@@ -41,6 +46,31 @@ std::string_view unit_bytes(const MergeInput& input, ItemRange unit) {
 
 bool is_element(const MergeInput& input, ItemRange unit) {
     return input.kinds[unit.end - 1] == EventKind::end;
+}
+
+// What an element unit holds, however it is laid out: each start tag's name
+// and attributes, each text but blanks around it, each other event as written.
+std::string element_content(const MergeInput& input, ItemRange unit) {
+    std::string content;
+    for (std::size_t i = unit.begin; i < unit.end; ++i) {
+        std::string_view bytes = input.segment(i);
+        std::optional<WrittenTag> tag;
+        if (input.kinds[i] == EventKind::start) tag = split_start_tag(bytes);
+        if (tag) {
+            content.append("<").append(tag->name);
+            for (const WrittenAttribute& attribute : tag->attributes)
+                content.append(" ").append(attribute.name).append("=").append(attribute.value);
+        } else if (input.kinds[i] == EventKind::end) {
+            content.append("</");
+        } else {
+            std::size_t first = bytes.find_first_not_of(" \t\r\n");
+            if (first == std::string_view::npos) continue;
+            std::size_t last = bytes.find_last_not_of(" \t\r\n");
+            content.append("\n").append(bytes.substr(first, last - first + 1));
+        }
+        content.push_back('\0');
+    }
+    return content;
 }
 
 // Both sides' units, and how many of them both have first and last.
@@ -120,6 +150,35 @@ private:
 };
 
 }  // namespace
+
+bool whole_elements(const MergeInput& input, ItemRange items) {
+    if (items.size() == 0) return false;
+    std::uint32_t depth = input.depths[items.begin];
+    long open = 0;
+    for (std::size_t i = items.begin; i < items.end; ++i) {
+        EventKind kind = input.kinds[i];
+        if (input.depths[i] < depth) return false;
+        if (kind == EventKind::start) ++open;
+        if (kind == EventKind::end && --open < 0) return false;
+        bool top = open == 0 && kind != EventKind::end;
+        if (top && kind == EventKind::character_data && !blank(input.segment(i))) return false;
+        if (top && kind != EventKind::character_data && kind != EventKind::comment) return false;
+    }
+    return open == 0;
+}
+
+bool share_an_element(const MergeInput& ours, ItemRange ours_items, const MergeInput& theirs,
+                      ItemRange theirs_items) {
+    std::set<std::string> ours_elements;
+    for (ItemRange unit : top_units(ours, ours_items)) {
+        if (is_element(ours, unit)) ours_elements.insert(element_content(ours, unit));
+    }
+    for (ItemRange unit : top_units(theirs, theirs_items)) {
+        if (is_element(theirs, unit) && ours_elements.count(element_content(theirs, unit)) != 0)
+            return true;
+    }
+    return false;
+}
 
 InsertionOverlap overlap_of(const MergeInput& ours, ItemRange ours_items, const MergeInput& theirs,
                             ItemRange theirs_items) {

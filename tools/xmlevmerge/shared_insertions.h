@@ -29,6 +29,14 @@ struct InsertionOverlap {
     ItemRange theirs_rest;   // shared_ends: theirs' events between the shared ends
 };
 
+// Whether `items` are elements, whitespace and comments side by side.
+bool whole_elements(const MergeInput& input, ItemRange items);
+
+// Whether insertions of whole elements `ours_items` and `theirs_items` hold
+// one element alike: the same names, attributes and texts, however laid out.
+bool share_an_element(const MergeInput& ours, ItemRange ours_items, const MergeInput& theirs,
+                      ItemRange theirs_items);
+
 // The overlap of ours' insertion `ours_items` and theirs' `theirs_items`,
 // both whole elements (and texts and comments) inserted at one place.
 InsertionOverlap overlap_of(const MergeInput& ours, ItemRange ours_items, const MergeInput& theirs,
