@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "both_deleted.h"
 #include "shared_insertions.h"
 #include "sibling_insertions.h"
 #include "start_tag.h"
@@ -39,6 +40,11 @@ public:
                    : m_used_attributes ? Settled::attributes
                                        : Settled::events;
         }
+        merged.clear();
+        std::optional<Settled> removed =
+            merge_removals(m_in, m_chunk.base, m_chunk.ours, m_chunk.theirs, merged);
+        if (removed) return removed;
+        merged.clear();
         return both_inserted(merged);
     }
 
@@ -297,6 +303,13 @@ bool written_alike(const MergeInputs& inputs, const MergePiece& piece) {
            ours == bytes_in(inputs.theirs, piece.theirs);
 }
 
+Settled one_side_changed(const MergeInputs& inputs, const MergePiece& piece) {
+    std::string_view base = bytes_in(inputs.base, piece.base);
+    if (bytes_in(inputs.ours, piece.ours) == base) return Settled::theirs;
+    if (bytes_in(inputs.theirs, piece.theirs) == base) return Settled::ours;
+    return Settled::conflict;
+}
+
 Settled settled_kind(ChunkKind kind) {
     switch (kind) {
         case ChunkKind::stable:
@@ -338,6 +351,9 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
         if (piece.how == Settled::conflict &&
             bytes_in(inputs.ours, piece.ours) == bytes_in(inputs.theirs, piece.theirs))
             piece.how = Settled::same;
+        // A side that wrote base's very bytes changed nothing there (its
+        // events were only aligned apart from base's).
+        if (piece.how == Settled::conflict) piece.how = one_side_changed(inputs, piece);
         if (chunk.kind == ChunkKind::both && finer && piece.how == Settled::conflict) {
             std::optional<Settled> how =
                 FinerMerge(inputs, chunk, options, around).settle(piece.merged);
