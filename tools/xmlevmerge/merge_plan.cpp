@@ -6,6 +6,7 @@
 #include <set>
 
 #include "both_deleted.h"
+#include "inner_merge.h"
 #include "shared_insertions.h"
 #include "sibling_insertions.h"
 #include "start_tag.h"
@@ -45,7 +46,11 @@ public:
             merge_removals(m_in, m_chunk.base, m_chunk.ours, m_chunk.theirs, merged);
         if (removed) return removed;
         merged.clear();
-        return both_inserted(merged);
+        std::optional<Settled> inserted = both_inserted(merged);
+        if (inserted) return inserted;
+        merged.clear();
+        if (merge_within(m_in, m_chunk, merged)) return Settled::events;
+        return std::nullopt;
     }
 
 private:
