@@ -39,7 +39,9 @@ TEST_P(BothRemoved, SettlesAsExpected) {
         merge_removals(MergeInputs{ours, base, theirs}, inside_root(base), inside_root(ours),
                        inside_root(theirs), merged);
     EXPECT_EQ(settled, c.settled);
-    if (settled == Settled::events) EXPECT_EQ(merged, c.merged);
+    if (settled == Settled::events) {
+        EXPECT_EQ(merged, c.merged);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,7 +36,9 @@ TEST_P(MergedWithin, SettlesAsExpected) {
     MergeChunk chunk{ChunkKind::both, inside_root(base), inside_root(ours), inside_root(theirs)};
     std::string merged;
     EXPECT_EQ(merge_within(MergeInputs{ours, base, theirs}, chunk, merged), c.clean);
-    if (c.clean) EXPECT_EQ(merged, c.merged);
+    if (c.clean) {
+        EXPECT_EQ(merged, c.merged);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
