@@ -54,7 +54,9 @@ private:
 struct alignas(64) EventPool::Shard {
     SpinLock lock;
     PodArray<Slot> slots;             // power of two, at most three quarters full
-    PodArray<std::uint64_t> offsets;  // record index -> where its length prefix lies in arena
+    // Record index -> where its length prefix lies in arena: 32 bits, as a
+    // shard's records come to 4 GiB only in a pool of some 256 GiB.
+    PodArray<std::uint32_t> offsets;
     PodArray<std::uint8_t> sides;     // record index -> kSideOld | kSideNew
     PodArray<char> arena;             // length prefix and bytes of every record
 
@@ -81,12 +83,12 @@ struct alignas(64) EventPool::Shard {
     }
 
     std::uint32_t add(const char* record, std::size_t length, std::uint8_t side) {
-        if (offsets.size() >= kIndexLimit || length > UINT32_MAX) {
+        if (offsets.size() >= kIndexLimit || length > UINT32_MAX || arena.size() > UINT32_MAX) {
             std::fputs("xmlevdiff: too many distinct events to compare\n", stderr);
             std::exit(1);
         }
         std::uint32_t index = static_cast<std::uint32_t>(offsets.size());
-        offsets.push_back(arena.size());
+        offsets.push_back(static_cast<std::uint32_t>(arena.size()));
         sides.push_back(side);
         RecordLength stored = static_cast<RecordLength>(length);
         char* at = arena.extend(sizeof stored + length);
@@ -208,7 +210,7 @@ void EventPool::intern_batch(PendingRecord* records, std::size_t count, std::uin
 
 EventBytes EventPool::bytes(EventId id) const {
     const Shard& shard = m_shards[(id >> kIndexBits) & (kShardCount - 1)];
-    std::uint64_t offset = shard.offsets[id & (kIndexLimit - 1)];
+    std::size_t offset = shard.offsets[id & (kIndexLimit - 1)];
     RecordLength length;
     std::memcpy(&length, shard.arena.data() + offset, sizeof length);
     return EventBytes{shard.arena.data() + offset + sizeof length, length};

@@ -30,6 +30,23 @@ void EventStream::append(EventId compared, EventId shown, long line, long column
     m_last_column = column;
 }
 
+void EventStream::append_ordinal(std::size_t ordinal) {
+    while (ordinal >= 0x80) {
+        m_ordinals.push_back(static_cast<unsigned char>(ordinal | 0x80));
+        ordinal >>= 7;
+    }
+    m_ordinals.push_back(static_cast<unsigned char>(ordinal));
+}
+
+const unsigned char* read_ordinal(const unsigned char* at, std::size_t& ordinal) {
+    ordinal = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        unsigned char byte = *at++;
+        ordinal |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) return at;
+    }
+}
+
 StreamPosition EventStream::position(std::size_t i) const {
     const Checkpoint& block = m_checkpoints[i >> kBlockBits];
     StreamPosition at{block.line, block.column};

@@ -192,7 +192,19 @@ ReadResult unreadable(int error_number) {
 StreamSink::StreamSink(EventPool& pool, std::uint8_t side, EventStream& stream)
     : m_pool(pool), m_side(side), m_recent(pool, side), m_stream(stream) {}
 
+void StreamSink::number_starts(const PathTracker& open) { m_open.emplace(open); }
+
+void StreamSink::count_in(std::string_view shown) {
+    EventKind kind = static_cast<EventKind>(shown[0]);
+    if (kind == EventKind::start) {
+        m_stream.append_ordinal(m_open->take_start(EventBytes{shown.data(), shown.size()}));
+    } else if (kind == EventKind::end) {
+        m_open->take_end();
+    }
+}
+
 void StreamSink::event(std::string_view compared, std::string_view shown, long line, long column) {
+    if (m_open) count_in(shown);
     if (shown.data() == compared.data()) {
         std::uint64_t hash = hash_event_bytes(compared.data(), compared.size());
         EventId id;

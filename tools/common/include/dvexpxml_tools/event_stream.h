@@ -7,6 +7,11 @@
 // position_code.h), and every 128th event notes where its block of steps
 // begins and the position before it, so a position is found by reading at
 // most one block.
+//
+// A reader may also number each start tag among its siblings of its name
+// as it stores it (append_ordinal), about a byte a tag: a walk to the
+// element paths then needs no record but those of the elements it names
+// (see ElementPath).
 #ifndef DVEXPXML_TOOLS_EVENT_STREAM_H
 #define DVEXPXML_TOOLS_EVENT_STREAM_H
 
@@ -36,6 +41,14 @@ public:
         if (!m_shown.empty()) m_shown[i] = id;
     }
 
+    // Notes a start tag's place among its siblings of its name (from 1):
+    // either every start tag gets one, in order, or none does.
+    void append_ordinal(std::size_t ordinal);
+    // Whether the start tags carry their places (append_ordinal).
+    bool has_ordinals() const { return !m_ordinals.empty(); }
+    // The start tags' places, one after the other; read_ordinal() reads them.
+    const unsigned char* ordinals() const { return m_ordinals.data(); }
+
     // Number of events.
     std::size_t size() const { return m_compared.size(); }
     // The ids compared, one per event.
@@ -58,8 +71,13 @@ private:
     bool m_shown_apart = false;          // whether m_shown is kept (some event differs)
     PodArray<unsigned char> m_steps;     // each event's position as a step from the last
     PodArray<Checkpoint> m_checkpoints;  // one per block of 128 events
+    PodArray<unsigned char> m_ordinals;  // start tags' places, LEB128, in order
     long m_last_line = 0;
     long m_last_column = 0;
 };
+
+// Reads the place at `at` (see EventStream::ordinals()) into `ordinal`;
+// returns where the next begins.
+const unsigned char* read_ordinal(const unsigned char* at, std::size_t& ordinal);
 
 #endif  // DVEXPXML_TOOLS_EVENT_STREAM_H

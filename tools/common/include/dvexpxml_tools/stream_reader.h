@@ -8,11 +8,13 @@
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_stream.h>
 #include <dvexpxml_tools/intern_batch.h>
+#include <dvexpxml_tools/path_tracker.h>
 #include <dvexpxml_tools/recent_events.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,13 +74,23 @@ public:
     void event(std::string_view compared, std::string_view shown, long line, long column) override;
     // Interns the events still waiting in the batch.
     void flush();
+    // Numbers every start tag stored from now on among its siblings
+    // (EventStream::append_ordinal), counting from the elements `open`
+    // holds; call before the first event. The walk to the element paths
+    // then runs here, on the reader's thread, with each record at hand.
+    void number_starts(const PathTracker& open);
 
 private:
+    // Numbers the tag when numbering and the record is a start tag's, or
+    // closes the innermost element when it is an end tag's.
+    void count_in(std::string_view shown);
+
     EventPool& m_pool;
     std::uint8_t m_side;
     RecentEvents m_recent;  // the reader's memory of recent short records
     InternBatch m_batch;    // records not remembered, waiting to be interned
     EventStream& m_stream;
+    std::optional<PathTracker> m_open;  // when numbering: the elements open
 };
 
 // Reads the document in `path` ("-": standard input) and hands its events
