@@ -204,20 +204,24 @@ void StreamSink::count_in(std::string_view shown) {
 }
 
 void StreamSink::event(std::string_view compared, std::string_view shown, long line, long column) {
-    if (m_open) count_in(shown);
     if (shown.data() == compared.data()) {
         std::uint64_t hash = hash_event_bytes(compared.data(), compared.size());
+        // The memory's entry is seldom in cache: it is asked for first, and
+        // the event stored (any id standing in) while it comes.
+        m_recent.prefetch(hash);
+        if (m_open) count_in(shown);
+        std::size_t index = m_stream.size();
+        m_stream.append(EventId{0}, EventId{0}, line, column);
         EventId id;
         if (m_recent.find(compared.data(), compared.size(), hash, id)) {
-            m_stream.append(id, id, line, column);
+            m_stream.set_id(index, id);
             return;
         }
-        // Any id stands in until the batch is interned.
-        m_batch.add(compared.data(), compared.size(), hash, m_stream.size());
-        m_stream.append(EventId{0}, EventId{0}, line, column);
+        m_batch.add(compared.data(), compared.size(), hash, index);
         if (m_batch.full()) flush();
         return;
     }
+    if (m_open) count_in(shown);
     // Attributes reordered: both records at once, rare enough not to batch.
     EventId id = m_recent.intern(compared.data(), compared.size());
     EventId shown_id =

@@ -24,6 +24,9 @@ public:
     // Sets `id` to the record's when it is remembered; `hash` is its
     // hash_event_bytes().
     bool find(const char* record, std::size_t length, std::uint64_t hash, EventId& id) const;
+    // Asks for the entry a record of hash `hash` would be remembered in, so
+    // that a find() soon after finds it at hand.
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_entries[hash & (kEntries - 1)]); }
     // Remembers the record's id (a record too long is not).
     void remember(const char* record, std::size_t length, std::uint64_t hash, EventId id);
 
