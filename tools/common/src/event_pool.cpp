@@ -26,8 +26,28 @@ struct Slot {
     std::uint32_t hash;
 };
 
-// The length prefix of a record in a shard's arena.
-using RecordLength = std::uint32_t;
+// A record's length before its bytes in a shard's arena: seven bits a byte,
+// the low ones first, the top bit set on all but the last, so that the
+// common records (under 128 bytes) take one byte for it.
+const std::size_t kLongestPrefix = 5;
+
+// Writes `length` (at most UINT32_MAX) at `at`; returns the bytes written.
+std::size_t put_length(char* at, std::size_t length) {
+    std::size_t used = 0;
+    for (; length >= 0x80; length >>= 7) at[used++] = static_cast<char>(length | 0x80);
+    at[used++] = static_cast<char>(length);
+    return used;
+}
+
+// The record at `at`: its bytes and length.
+EventBytes record_at(const char* at) {
+    std::size_t length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        unsigned char byte = static_cast<unsigned char>(*at++);
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) return EventBytes{at, length};
+    }
+}
 
 // A shard's lock: held for one lookup at a time and seldom wanted by the
 // other reader at once, so it spins; a holder that was descheduled is
@@ -61,10 +81,8 @@ struct alignas(64) EventPool::Shard {
     PodArray<char> arena;             // length prefix and bytes of every record
 
     bool same_record(std::uint32_t index, const char* record, std::size_t length) const {
-        RecordLength stored;
-        std::memcpy(&stored, arena.data() + offsets[index], sizeof stored);
-        return stored == length &&
-               std::memcmp(arena.data() + offsets[index] + sizeof stored, record, length) == 0;
+        EventBytes stored = record_at(arena.data() + offsets[index]);
+        return stored.length == length && std::memcmp(stored.data, record, length) == 0;
     }
 
     // Doubles the table, placing every record again by its stored hash bits.
@@ -90,19 +108,22 @@ struct alignas(64) EventPool::Shard {
         std::uint32_t index = static_cast<std::uint32_t>(offsets.size());
         offsets.push_back(static_cast<std::uint32_t>(arena.size()));
         sides.push_back(side);
-        RecordLength stored = static_cast<RecordLength>(length);
-        char* at = arena.extend(sizeof stored + length);
-        std::memcpy(at, &stored, sizeof stored);
-        std::memcpy(at + sizeof stored, record, length);
+        char prefix[kLongestPrefix];
+        std::size_t used = put_length(prefix, length);
+        char* at = arena.extend(used + length);
+        std::memcpy(at, prefix, used);
+        std::memcpy(at + used, record, length);
         return index;
     }
 
     // Asks for what finding `count` records (indexes into `records`) will
     // read: first their table slots, then for a slot that seems to hold the
     // record its offset, then its bytes, so that the fetches of many records
-    // overlap instead of coming one after the other.
-    void prefetch(const PendingRecord* records, const std::uint32_t* which,
-                  std::size_t count) const {
+    // overlap instead of coming one after the other. Inlined by force: a
+    // function that only prefetches is taken by GCC for one without effect,
+    // and its calls dropped.
+    [[gnu::always_inline]] void prefetch(const PendingRecord* records, const std::uint32_t* which,
+                                         std::size_t count) const {
         if (slots.empty()) return;
         std::size_t mask = slots.size() - 1;
         for (std::size_t k = 0; k < count; ++k)
@@ -211,9 +232,7 @@ void EventPool::intern_batch(PendingRecord* records, std::size_t count, std::uin
 EventBytes EventPool::bytes(EventId id) const {
     const Shard& shard = m_shards[(id >> kIndexBits) & (kShardCount - 1)];
     std::size_t offset = shard.offsets[id & (kIndexLimit - 1)];
-    RecordLength length;
-    std::memcpy(&length, shard.arena.data() + offset, sizeof length);
-    return EventBytes{shard.arena.data() + offset + sizeof length, length};
+    return record_at(shard.arena.data() + offset);
 }
 
 void EventPool::prefetch_place(EventId id) const {
