@@ -2,6 +2,7 @@
 #include <dvexpxml_tools/held_blanks.h>
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -34,14 +35,16 @@ HeldBlanks::Held& HeldBlanks::push(std::string_view compared, std::string_view s
     held.compared_length = compared.size();
     held.same = shown.data() == compared.data();
     held.shown_length = held.same ? 0 : shown.size();
-    m_bytes.append(compared.data(), compared.size());
-    if (!held.same) m_bytes.append(shown.data(), shown.size());
+    char* at = m_bytes.extend(compared.size() + held.shown_length);
+    std::memcpy(at, compared.data(), compared.size());
+    if (!held.same) std::memcpy(at + compared.size(), shown.data(), shown.size());
     return held;
 }
 
 void HeldBlanks::compact() {
     std::size_t gone = front().offset;
-    m_bytes.erase(0, gone);
+    std::memmove(m_bytes.data(), m_bytes.data() + gone, m_bytes.size() - gone);
+    m_bytes.shrink(m_bytes.size() - gone);
     for (std::size_t k = 0; k < m_count; ++k) m_ring[(m_head + k) & m_mask].offset -= gone;
 }
 

@@ -4,6 +4,7 @@
 #include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/held_blanks.h>
 #include <dvexpxml_tools/namespace_scopes.h>
+#include <dvexpxml_tools/pod_array.h>
 #include <dvexpxml_tools/recent_events.h>
 #include <dvexpxml_tools/stream_reader.h>
 #include <dvexpxml_tools/whitespace_scopes.h>
@@ -53,11 +54,11 @@ public:
         begin(EventKind::end);
         field(name);
         if (m_options.namespaces) {
-            m_shown.swap(m_record);
+            std::swap(m_shown, m_record);
             begin(EventKind::end);
             field(m_namespaces.element_name(name).c_str());
             m_namespaces.leave();
-            m_held.event(m_record, m_shown, event_line(), event_column());
+            m_held.event(view(m_record), view(m_shown), event_line(), event_column());
         } else {
             add();
         }
@@ -122,21 +123,27 @@ private:
         if (m_scopes.depth() == 0) return;
         begin(EventKind::character_data);
         field(text);
-        m_held.blank(m_record, event_line(), event_column(), m_scopes.depth());
+        m_held.blank(view(m_record), event_line(), event_column(), m_scopes.depth());
     }
 
     void begin(EventKind kind) {
         m_record.clear();
         m_record.push_back(static_cast<char>(kind));
     }
-    void field(const char* text) { m_record.append(text, std::strlen(text) + 1); }
+    void field(const char* text) {
+        std::size_t length = std::strlen(text) + 1;
+        std::memcpy(m_record.extend(length), text, length);
+    }
+    static std::string_view view(const PodArray<char>& record) {
+        return std::string_view(record.data(), record.size());
+    }
     void text_event(EventKind kind, const char* text) {
         begin(kind);
         field(text);
         add();
     }
     void add() {
-        std::string_view record(m_record);
+        std::string_view record = view(m_record);
         m_held.event(record, record, event_line(), event_column());
     }
 
@@ -144,17 +151,17 @@ private:
     void collapsed_text_event(const char* text) {
         begin(EventKind::character_data);
         field(text);
-        m_shown.swap(m_record);
+        std::swap(m_shown, m_record);
         begin(EventKind::character_data);
         field(collapsed_text(text).c_str());
-        m_held.event(m_record, m_shown, event_line(), event_column());
+        m_held.event(view(m_record), view(m_shown), event_line(), event_column());
     }
 
     // The record as written is shown; the one compared has the names
     // expanded (--namespaces) and, when `reordered`, lists the attributes by
     // name (names are unique within a tag, expanded ones with their values).
     void add_compared_start(const char* name, const char** attribs, bool reordered) {
-        m_shown.swap(m_record);
+        std::swap(m_shown, m_record);
         m_pairs.clear();
         for (const char** a = attribs; *a != nullptr; a += 2) {
             std::string attribute =
@@ -168,15 +175,15 @@ private:
             field(pair.first.c_str());
             field(pair.second.c_str());
         }
-        m_held.event(m_record, m_shown, event_line(), event_column());
+        m_held.event(view(m_record), view(m_shown), event_line(), event_column());
     }
 
     const ReadOptions& m_options;
     HeldBlanks m_held;  // the sink, behind blanks not decided yet
     WhitespaceScopes m_scopes;
     NamespaceScopes m_namespaces;  // --namespaces only
-    std::string m_record;          // the record being built, reused for every event
-    std::string m_shown;           // the record as written, when it is compared otherwise
+    PodArray<char> m_record;       // the record being built, reused for every event
+    PodArray<char> m_shown;        // the record as written, when it is compared otherwise
     std::vector<std::pair<std::string, std::string>> m_pairs;
 };
 

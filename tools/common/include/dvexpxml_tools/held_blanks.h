@@ -11,6 +11,7 @@
 #ifndef DVEXPXML_TOOLS_HELD_BLANKS_H
 #define DVEXPXML_TOOLS_HELD_BLANKS_H
 
+#include <dvexpxml_tools/pod_array.h>
 #include <dvexpxml_tools/stream_reader.h>
 
 #include <cstddef>
@@ -82,7 +83,7 @@ private:
     EventSink& m_sink;
     std::size_t m_window;
     std::vector<Held> m_ring;        // the held events, from m_head on, reused
-    std::string m_bytes;             // their records, from the front entry's on
+    PodArray<char> m_bytes;          // their records, from the front entry's on
     std::size_t m_mask;              // m_ring.size() - 1 (a power of two)
     std::size_t m_head = 0;          // where the front entry lies
     std::size_t m_count = 0;         // entries held
