@@ -211,32 +211,50 @@ void StreamSink::count_in(std::string_view shown) {
 }
 
 void StreamSink::event(std::string_view compared, std::string_view shown, long line, long column) {
-    if (shown.data() == compared.data()) {
-        std::uint64_t hash = hash_event_bytes(compared.data(), compared.size());
-        // The memory's entry is seldom in cache: it is asked for first, and
-        // the event stored (any id standing in) while it comes.
-        m_recent.prefetch(hash);
-        if (m_open) count_in(shown);
-        std::size_t index = m_stream.size();
-        m_stream.append(EventId{0}, EventId{0}, line, column);
-        EventId id;
-        if (m_recent.find(compared.data(), compared.size(), hash, id)) {
-            m_stream.set_id(index, id);
-            return;
-        }
-        m_batch.add(compared.data(), compared.size(), hash, index);
-        if (m_batch.full()) flush();
+    if (m_open) count_in(shown);
+    if (shown.data() != compared.data()) {
+        // Attributes reordered: both records at once, rare enough not to batch.
+        EventId id = m_recent.intern(compared.data(), compared.size());
+        m_stream.append(id, m_recent.intern(shown.data(), shown.size()), line, column);
         return;
     }
-    if (m_open) count_in(shown);
-    // Attributes reordered: both records at once, rare enough not to batch.
-    EventId id = m_recent.intern(compared.data(), compared.size());
-    EventId shown_id =
-        shown.data() == compared.data() ? id : m_recent.intern(shown.data(), shown.size());
-    m_stream.append(id, shown_id, line, column);
+    std::uint64_t hash = hash_event_bytes(compared.data(), compared.size());
+    std::size_t index = m_stream.size();
+    // Any id stands in until the record is looked up or interned.
+    m_stream.append(EventId{0}, EventId{0}, line, column);
+    if (!RecentEvents::remembers(compared.size())) return batch(compared.data(), compared.size(), hash, index);
+    // The memory's entry is seldom in cache: it is asked for now, and looked
+    // at a few records later.
+    m_recent.prefetch(hash);
+    m_looking.push_back(Looking{m_looking_bytes.size(), compared.size(), hash, index});
+    std::memcpy(m_looking_bytes.extend(compared.size()), compared.data(), compared.size());
+    if (m_looking.size() == kLookAhead) look_up();
 }
 
-void StreamSink::flush() { m_batch.flush(m_pool, m_side, m_recent, m_stream); }
+void StreamSink::look_up() {
+    for (const Looking& looking : m_looking) {
+        const char* record = m_looking_bytes.data() + looking.offset;
+        EventId id;
+        if (m_recent.find(record, looking.length, looking.hash, id)) {
+            m_stream.set_id(looking.index, id);
+        } else {
+            batch(record, looking.length, looking.hash, looking.index);
+        }
+    }
+    m_looking.clear();
+    m_looking_bytes.clear();
+}
+
+void StreamSink::batch(const char* record, std::size_t length, std::uint64_t hash,
+                       std::size_t index) {
+    m_batch.add(record, length, hash, index);
+    if (m_batch.full()) m_batch.flush(m_pool, m_side, m_recent, m_stream);
+}
+
+void StreamSink::flush() {
+    look_up();
+    m_batch.flush(m_pool, m_side, m_recent, m_stream);
+}
 
 ReadResult read_events(const std::string& path, const ReadOptions& options, EventSink& sink,
                        const std::atomic<bool>* stop) {
