@@ -118,7 +118,7 @@ struct alignas(64) EventPool::Shard {
 
     // Asks for what finding `count` records (indexes into `records`) will
     // read: first their table slots, then for a slot that seems to hold the
-    // record its offset, then its bytes, so that the fetches of many records
+    // record its offset, then its bytes and sides, so that the fetches of many records
     // overlap instead of coming one after the other. Inlined by force: a
     // function that only prefetches is taken by GCC for one without effect,
     // and its calls dropped.
@@ -134,7 +134,9 @@ struct alignas(64) EventPool::Shard {
         }
         for (std::size_t k = 0; k < count; ++k) {
             std::uint32_t index = likely_index(records[which[k]], mask);
-            if (index != 0) __builtin_prefetch(arena.data() + offsets[index - 1]);
+            if (index == 0) continue;
+            __builtin_prefetch(arena.data() + offsets[index - 1]);
+            __builtin_prefetch(sides.data() + index - 1);
         }
     }
     static std::uint32_t home_of(const PendingRecord& record) {

@@ -33,7 +33,7 @@ public:
     void remember(const char* record, std::size_t length, std::uint64_t hash, EventId id);
 
 private:
-    static const std::size_t kEntries = 4096;  // a power of two (256 KiB a reader)
+    static const std::size_t kEntries = 8192;  // a power of two (512 KiB a reader)
     static const std::size_t kLongest = 48;    // longest record remembered
 
     // One remembered record; 64 bytes, on one cache line of its own.
