@@ -47,12 +47,15 @@ void ElementPath::advance(std::size_t index) {
 }
 
 void ElementPath::advance_by_ordinals(std::size_t index) {
-    for (; m_next < index; ++m_next) {
-        EventKind kind = kind_of(m_stream.shown(m_next));
+    // The compared ids carry the same kinds as the shown ones.
+    const EventId* ids = m_stream.compared();
+    const unsigned char* ordinals = m_next_ordinal;
+    for (std::size_t at = m_next; at < index; ++at) {
+        EventKind kind = kind_of(ids[at]);
         if (kind == EventKind::start) {
-            std::size_t ordinal;
-            m_next_ordinal = read_ordinal(m_next_ordinal, ordinal);
-            m_starts.push_back(OpenStart{m_next, ordinal});
+            std::size_t ordinal = *ordinals++;
+            if (ordinal >= 0x80) ordinals = read_ordinal(ordinals - 1, ordinal);
+            m_starts.push_back(OpenStart{at, ordinal});
         } else if (kind == EventKind::end) {
             // As PathTracker::take_end: closing nothing open changes nothing.
             if (!m_starts.empty()) {
@@ -62,6 +65,8 @@ void ElementPath::advance_by_ordinals(std::size_t index) {
             }
         }
     }
+    m_next_ordinal = ordinals;
+    if (m_next < index) m_next = index;
 }
 
 std::string ElementPath::path_by_ordinals(std::size_t index) {
