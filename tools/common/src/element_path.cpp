@@ -10,8 +10,7 @@ ElementPath::ElementPath(const EventStream& stream, const EventPool& pool, const
       m_pool(pool),
       m_open(start),
       m_by_ordinals(stream.has_ordinals()),
-      m_outer_open(start.depth()),
-      m_next_ordinal(stream.ordinals()) {}
+      m_outer_open(start.depth()) {}
 
 namespace {
 
@@ -49,13 +48,10 @@ void ElementPath::advance(std::size_t index) {
 void ElementPath::advance_by_ordinals(std::size_t index) {
     // The compared ids carry the same kinds as the shown ones.
     const EventId* ids = m_stream.compared();
-    const unsigned char* ordinals = m_next_ordinal;
-    for (std::size_t at = m_next; at < index; ++at) {
-        EventKind kind = kind_of(ids[at]);
+    for (; m_next < index; ++m_next) {
+        EventKind kind = kind_of(ids[m_next]);
         if (kind == EventKind::start) {
-            std::size_t ordinal = *ordinals++;
-            if (ordinal >= 0x80) ordinals = read_ordinal(ordinals - 1, ordinal);
-            m_starts.push_back(OpenStart{at, ordinal});
+            m_starts.push_back(OpenStart{m_next, m_stream.next_ordinal(m_ordinals)});
         } else if (kind == EventKind::end) {
             // As PathTracker::take_end: closing nothing open changes nothing.
             if (!m_starts.empty()) {
@@ -65,8 +61,6 @@ void ElementPath::advance_by_ordinals(std::size_t index) {
             }
         }
     }
-    m_next_ordinal = ordinals;
-    if (m_next < index) m_next = index;
 }
 
 std::string ElementPath::path_by_ordinals(std::size_t index) {
@@ -76,10 +70,9 @@ std::string ElementPath::path_by_ordinals(std::size_t index) {
         path += m_open.step(m_pool.bytes(m_stream.shown(open.index)), open.ordinal);
     }
     if (index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start) {
-        std::size_t ordinal;
-        read_ordinal(m_next_ordinal, ordinal);
+        OrdinalCursor ahead = m_ordinals;
         path += '/';
-        path += m_open.step(m_pool.bytes(m_stream.shown(index)), ordinal);
+        path += m_open.step(m_pool.bytes(m_stream.shown(index)), m_stream.next_ordinal(ahead));
     }
     return path.empty() ? "/" : path;
 }

@@ -55,7 +55,7 @@ private:
     bool m_by_ordinals;      // the stream numbers its start tags among their siblings
     std::size_t m_outer_open;              // with ordinals: m_open's elements still open
     std::vector<OpenStart> m_starts;       // with ordinals: those the stream opened
-    const unsigned char* m_next_ordinal;   // with ordinals: the next start tag's place
+    OrdinalCursor m_ordinals;              // with ordinals: at the next start tag's
 };
 
 #endif  // DVEXPXML_TOOLS_ELEMENT_PATH_H
