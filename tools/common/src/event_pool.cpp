@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/event_pool.h>
+#include <dvexpxml_tools/record_copy.h>
 
 #include <algorithm>
 #include <atomic>
@@ -128,7 +129,7 @@ struct alignas(64) EventPool::Shard {
         std::size_t used = kHeadBytes + put_length(prefix + kHeadBytes, length);
         char* to = arena.extend(used + length);
         std::memcpy(to, prefix, used);
-        std::memcpy(to + used, bytes, length);
+        copy_record(to + used, bytes, length);
         return at;
     }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/held_blanks.h>
+#include <dvexpxml_tools/record_copy.h>
 
 #include <cstddef>
 #include <cstring>
@@ -36,8 +37,8 @@ HeldBlanks::Held& HeldBlanks::push(std::string_view compared, std::string_view s
     held.same = shown.data() == compared.data();
     held.shown_length = held.same ? 0 : shown.size();
     char* at = m_bytes.extend(compared.size() + held.shown_length);
-    std::memcpy(at, compared.data(), compared.size());
-    if (!held.same) std::memcpy(at + compared.size(), shown.data(), shown.size());
+    copy_record(at, compared.data(), compared.size());
+    if (!held.same) copy_record(at + compared.size(), shown.data(), shown.size());
     return held;
 }
 

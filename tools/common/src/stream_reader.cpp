@@ -5,6 +5,7 @@
 #include <dvexpxml_tools/held_blanks.h>
 #include <dvexpxml_tools/namespace_scopes.h>
 #include <dvexpxml_tools/pod_array.h>
+#include <dvexpxml_tools/record_copy.h>
 #include <dvexpxml_tools/recent_events.h>
 #include <dvexpxml_tools/stream_reader.h>
 #include <dvexpxml_tools/whitespace_scopes.h>
@@ -132,7 +133,7 @@ private:
     }
     void field(const char* text) {
         std::size_t length = std::strlen(text) + 1;
-        std::memcpy(m_record.extend(length), text, length);
+        copy_record(m_record.extend(length), text, length);
     }
     static std::string_view view(const PodArray<char>& record) {
         return std::string_view(record.data(), record.size());
@@ -227,7 +228,7 @@ void StreamSink::event(std::string_view compared, std::string_view shown, long l
     // at a few records later.
     m_recent.prefetch(hash);
     m_looking.push_back(Looking{m_looking_bytes.size(), compared.size(), hash, index});
-    std::memcpy(m_looking_bytes.extend(compared.size()), compared.data(), compared.size());
+    copy_record(m_looking_bytes.extend(compared.size()), compared.data(), compared.size());
     if (m_looking.size() == kLookAhead) look_up();
 }
 
