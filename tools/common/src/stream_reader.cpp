@@ -5,8 +5,8 @@
 #include <dvexpxml_tools/held_blanks.h>
 #include <dvexpxml_tools/namespace_scopes.h>
 #include <dvexpxml_tools/pod_array.h>
-#include <dvexpxml_tools/record_copy.h>
 #include <dvexpxml_tools/recent_events.h>
+#include <dvexpxml_tools/record_copy.h>
 #include <dvexpxml_tools/stream_reader.h>
 #include <dvexpxml_tools/whitespace_scopes.h>
 #include <fcntl.h>
@@ -223,7 +223,8 @@ void StreamSink::event(std::string_view compared, std::string_view shown, long l
     std::size_t index = m_stream.size();
     // Any id stands in until the record is looked up or interned.
     m_stream.append(EventId{0}, EventId{0}, line, column);
-    if (!RecentEvents::remembers(compared.size())) return batch(compared.data(), compared.size(), hash, index);
+    if (!RecentEvents::remembers(compared.size()))
+        return batch(compared.data(), compared.size(), hash, index);
     // The memory's entry is seldom in cache: it is asked for now, and looked
     // at a few records later.
     m_recent.prefetch(hash);

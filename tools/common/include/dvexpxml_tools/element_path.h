@@ -50,12 +50,12 @@ private:
 
     const EventStream& m_stream;
     const EventPool& m_pool;
-    PathTracker m_open;  // the open elements; with ordinals, those open before the stream
-    std::size_t m_next = 0;  // the next event to take in
-    bool m_by_ordinals;      // the stream numbers its start tags among their siblings
-    std::size_t m_outer_open;              // with ordinals: m_open's elements still open
-    std::vector<OpenStart> m_starts;       // with ordinals: those the stream opened
-    OrdinalCursor m_ordinals;              // with ordinals: at the next start tag's
+    PathTracker m_open;        // the open elements; with ordinals, those open before the stream
+    std::size_t m_next = 0;    // the next event to take in
+    bool m_by_ordinals;        // the stream numbers its start tags among their siblings
+    std::size_t m_outer_open;  // with ordinals: m_open's elements still open
+    std::vector<OpenStart> m_starts;  // with ordinals: those the stream opened
+    OrdinalCursor m_ordinals;         // with ordinals: where the next start tag's is read
 };
 
 #endif  // DVEXPXML_TOOLS_ELEMENT_PATH_H

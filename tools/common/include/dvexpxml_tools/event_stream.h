@@ -81,10 +81,10 @@ private:
     };
 
     PodArray<EventId> m_compared;
-    PodArray<EventId> m_shown;           // empty while every event is shown as compared
-    bool m_shown_apart = false;          // whether m_shown is kept (some event differs)
-    PodArray<unsigned char> m_steps;     // each event's position as a step from the last
-    PodArray<Checkpoint> m_checkpoints;  // one per block of 256 events
+    PodArray<EventId> m_shown;               // empty while every event is shown as compared
+    bool m_shown_apart = false;              // whether m_shown is kept (some event differs)
+    PodArray<unsigned char> m_steps;         // each event's position as a step from the last
+    PodArray<Checkpoint> m_checkpoints;      // one per block of 256 events
     std::size_t m_numbered = 0;              // start tags given their places
     PodArray<std::uint64_t> m_ordinal_bits;  // a bit per start tag: its place is above 1
     PodArray<unsigned char> m_ordinals;      // those places, LEB128, in order

@@ -47,10 +47,10 @@ private:
     enum class State : std::uint8_t { counts, pending, dropped };
     // A held event; its records lie one after the other in m_bytes.
     struct Held {
-        std::size_t offset = 0;          // of the compared record in m_bytes
+        std::size_t offset = 0;  // of the compared record in m_bytes
         std::size_t compared_length = 0;
-        std::size_t shown_length = 0;    // the shown record follows it unless `same`
-        bool same = true;                // shown as compared
+        std::size_t shown_length = 0;  // the shown record follows it unless `same`
+        bool same = true;              // shown as compared
         long line = 0, column = 0;
         State state = State::counts;
     };

@@ -26,7 +26,9 @@ public:
     bool find(const char* record, std::size_t length, std::uint64_t hash, EventId& id) const;
     // Asks for the entry a record of hash `hash` would be remembered in, so
     // that a find() soon after finds it at hand.
-    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_entries[hash & (kEntries - 1)]); }
+    void prefetch(std::uint64_t hash) const {
+        __builtin_prefetch(&m_entries[hash & (kEntries - 1)]);
+    }
     // Whether a record of `length` bytes can be remembered at all.
     static bool remembers(std::size_t length) { return length <= kLongest; }
     // Remembers the record's id (a record too long is not).

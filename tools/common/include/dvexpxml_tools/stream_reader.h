@@ -105,8 +105,8 @@ private:
 
     EventPool& m_pool;
     std::uint8_t m_side;
-    RecentEvents m_recent;  // the reader's memory of recent short records
-    InternBatch m_batch;    // records not remembered, waiting to be interned
+    RecentEvents m_recent;           // the reader's memory of recent short records
+    InternBatch m_batch;             // records not remembered, waiting to be interned
     std::vector<Looking> m_looking;  // at most kLookAhead
     PodArray<char> m_looking_bytes;  // their records
     EventStream& m_stream;
