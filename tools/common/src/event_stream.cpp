@@ -42,6 +42,12 @@ void EventStream::append_ordinal(std::size_t ordinal) {
     m_ordinals.push_back(static_cast<unsigned char>(ordinal));
 }
 
+void EventStream::drop_ordinals() {
+    m_numbered = 0;
+    m_ordinal_bits = PodArray<std::uint64_t>();
+    m_ordinals = PodArray<unsigned char>();
+}
+
 std::size_t EventStream::read_ordinal(OrdinalCursor& at) const {
     std::size_t ordinal = 0;
     for (unsigned shift = 0;; shift += 7) {

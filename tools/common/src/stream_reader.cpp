@@ -200,12 +200,22 @@ ReadResult unreadable(int error_number) {
 StreamSink::StreamSink(EventPool& pool, std::uint8_t side, EventStream& stream)
     : m_pool(pool), m_side(side), m_recent(pool, side), m_stream(stream) {}
 
-void StreamSink::number_starts(const PathTracker& open) { m_open.emplace(open); }
+void StreamSink::number_starts(const PathTracker& open) {
+    if (!too_many_to_number(open)) m_open.emplace(open);
+}
+
+bool StreamSink::too_many_to_number(const PathTracker& open) {
+    return open.depth() > kDeepestNumbered || open.names_in_table() > kMostNamesNumbered;
+}
 
 void StreamSink::count_in(std::string_view shown) {
     EventKind kind = static_cast<EventKind>(shown[0]);
     if (kind == EventKind::start) {
         m_stream.append_ordinal(m_open->take_start(EventBytes{shown.data(), shown.size()}));
+        if (too_many_to_number(*m_open)) {
+            m_open.reset();
+            m_stream.drop_ordinals();
+        }
     } else if (kind == EventKind::end) {
         m_open->take_end();
     }

@@ -53,6 +53,8 @@ public:
     void append_ordinal(std::size_t ordinal);
     // Whether the start tags carry their places (append_ordinal).
     bool has_ordinals() const { return m_numbered != 0; }
+    // Forgets every place noted: the start tags carry none from here on.
+    void drop_ordinals();
     // The place of the start tag `at` stands before, which it then passes.
     std::size_t next_ordinal(OrdinalCursor& at) const {
         std::size_t start = at.start++;

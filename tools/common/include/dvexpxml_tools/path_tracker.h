@@ -56,6 +56,9 @@ public:
     std::string path_ends(const EventBytes* next_start, std::size_t edge);
     // How many elements are open.
     std::size_t depth() const { return m_levels.size() - 1; }
+    // How many child names the open elements count in the shared table
+    // (those past each one's first few).
+    std::size_t names_in_table() const { return m_counted.size(); }
     // The steps of the `levels` outermost open elements (at most depth()),
     // each after a "/"; empty for none.
     std::string outer_steps(std::size_t levels);

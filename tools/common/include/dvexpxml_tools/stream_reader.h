@@ -80,6 +80,10 @@ public:
     // (EventStream::append_ordinal), counting from the elements `open`
     // holds; call before the first event. The walk to the element paths
     // then runs here, on the reader's thread, with each record at hand.
+    // A document that opens very many elements at once, or elements of very
+    // many child names, is not numbered after all (its paths are walked
+    // after the diff, as without numbering): the reader's count of them
+    // would come on top of what its parser holds.
     void number_starts(const PathTracker& open);
 
 private:
@@ -93,7 +97,13 @@ private:
         std::size_t index;  // its event in the stream
     };
     static const std::size_t kLookAhead = 16;
+    // Open elements, and child names counted in PathTracker's table, past
+    // which a document's start tags are not numbered (see number_starts).
+    static const std::size_t kDeepestNumbered = 4096;
+    static const std::size_t kMostNamesNumbered = 4096;
 
+    // Whether the elements `open` holds are too many to go on numbering.
+    static bool too_many_to_number(const PathTracker& open);
     // Numbers the tag when numbering and the record is a start tag's, or
     // closes the innermost element when it is an end tag's.
     void count_in(std::string_view shown);
