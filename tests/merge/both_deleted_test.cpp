@@ -9,17 +9,9 @@
 #include <string>
 
 #include "merge_input.h"
+#include "parsed_input.h"
 
 namespace {
-
-MergeInput parsed(const std::string& text) {
-    MergeInput input;
-    EXPECT_EQ(parse_merge_input(text, input).kind, InputStatus::Kind::ok) << text;
-    return input;
-}
-
-// The events of the root's content: all but the root's start and end.
-ItemRange inside_root(const MergeInput& input) { return {1, input.size() - 1}; }
 
 struct RemovalCase {
     const char* base;
@@ -33,7 +25,8 @@ class BothRemoved : public ::testing::TestWithParam<RemovalCase> {};
 
 TEST_P(BothRemoved, SettlesAsExpected) {
     const RemovalCase& c = GetParam();
-    MergeInput base = parsed(c.base), ours = parsed(c.ours), theirs = parsed(c.theirs);
+    MergeInput base = parsed_input(c.base), ours = parsed_input(c.ours),
+               theirs = parsed_input(c.theirs);
     std::string merged;
     std::optional<Settled> settled =
         merge_removals(MergeInputs{ours, base, theirs}, inside_root(base), inside_root(ours),

@@ -11,14 +11,9 @@
 
 #include "merge_input.h"
 #include "merge_plan.h"
+#include "parsed_input.h"
 
 namespace {
-
-MergeInput parsed(const std::string& text) {
-    MergeInput input;
-    EXPECT_EQ(parse_merge_input(text, input).kind, InputStatus::Kind::ok) << text;
-    return input;
-}
 
 // Three documents and their pieces as an alignment cut them: base
 // "<r><d>1</d></r>", theirs' insertion taken before base's "</d>", ours' after it.
@@ -26,8 +21,8 @@ class CutApart : public ::testing::Test {
 protected:
     void cut(const std::string& ours, const std::string& theirs, std::size_t theirs_inserted,
              std::size_t ours_inserted) {
-        m_ours = parsed(ours);
-        m_theirs = parsed(theirs);
+        m_ours = parsed_input(ours);
+        m_theirs = parsed_input(theirs);
         std::size_t t = theirs_inserted, o = ours_inserted;
         m_pieces = {piece(Settled::stable, {0, 3}, {0, 3}, {0, 3}),
                     piece(Settled::theirs, {3, 3}, {3, 3}, {3, 3 + t}),
@@ -53,7 +48,7 @@ protected:
         return all;
     }
 
-    MergeInput m_base = parsed("<r><d>1</d></r>");
+    MergeInput m_base = parsed_input("<r><d>1</d></r>");
     MergeInput m_ours, m_theirs;
     std::vector<MergePiece> m_pieces;
 };

@@ -9,16 +9,9 @@
 #include <string>
 
 #include "merge_input.h"
+#include "parsed_input.h"
 
 namespace {
-
-MergeInput parsed(const std::string& text) {
-    MergeInput input;
-    EXPECT_EQ(parse_merge_input(text, input).kind, InputStatus::Kind::ok) << text;
-    return input;
-}
-
-ItemRange inside_root(const MergeInput& input) { return {1, input.size() - 1}; }
 
 struct WithinCase {
     const char* base;
@@ -32,7 +25,8 @@ class MergedWithin : public ::testing::TestWithParam<WithinCase> {};
 
 TEST_P(MergedWithin, SettlesAsExpected) {
     const WithinCase& c = GetParam();
-    MergeInput base = parsed(c.base), ours = parsed(c.ours), theirs = parsed(c.theirs);
+    MergeInput base = parsed_input(c.base), ours = parsed_input(c.ours),
+               theirs = parsed_input(c.theirs);
     MergeChunk chunk{ChunkKind::both, inside_root(base), inside_root(ours), inside_root(theirs)};
     std::string merged;
     EXPECT_EQ(merge_within(MergeInputs{ours, base, theirs}, chunk, merged), c.clean);

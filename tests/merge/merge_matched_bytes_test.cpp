@@ -8,16 +8,10 @@
 
 #include "matched_bytes.h"
 #include "merge_input.h"
+#include "parsed_input.h"
 #include "segment_ids.h"
 
 namespace {
-
-MergeInput read(const std::string& bytes) {
-    MergeInput input;
-    InputStatus status = parse_merge_input(bytes, input);
-    EXPECT_EQ(status.kind, InputStatus::Kind::ok) << status.message << "\n" << bytes;
-    return input;
-}
 
 // One chunk claimed over base and ours (theirs is base again).
 struct ClaimCase {
@@ -77,7 +71,8 @@ const ClaimCase kClaims[] = {
 
 TEST(MergeMatchedBytes, ClaimedMatchesHoldOnlyWhereWrittenAlike) {
     for (const ClaimCase& c : kClaims) {
-        MergeInput base = read(c.base), ours = read(c.ours), theirs = read(c.base);
+        MergeInput base = parsed_input(c.base), ours = parsed_input(c.ours),
+                   theirs = parsed_input(c.base);
         MergeChunk chunk;
         chunk.kind = c.kind;
         chunk.base = c.base_items;
@@ -94,7 +89,7 @@ TEST(MergeMatchedBytes, HashedAndExactNumberingAgree) {
     const std::string base_text =
         "<r>\n  <a x='1'/>\n  <a x='1'/>\n  <b>t</b>\n  <b>t</b><b>u</b>\n</r>\n";
     const std::string side_text = "<r>\n  <a x='1'/>\n  <c/>\n  <b>t</b>\n  <b>v</b>\n</r>\n";
-    MergeInput base = read(base_text), side = read(side_text);
+    MergeInput base = parsed_input(base_text), side = parsed_input(side_text);
     SegmentIds hashed(base, SegmentIds::kBaseTable, nullptr, SegmentIds::Comparison::hashed);
     SegmentIds exact(base, SegmentIds::kBaseTable, nullptr, SegmentIds::Comparison::exact);
     EXPECT_EQ(hashed.ids(), exact.ids());

@@ -10,14 +10,9 @@
 #include <vector>
 
 #include "merge_input.h"
+#include "parsed_input.h"
 
 namespace {
-
-MergeInput parsed(const std::string& text) {
-    MergeInput input;
-    EXPECT_EQ(parse_merge_input(text, input).kind, InputStatus::Kind::ok) << text;
-    return input;
-}
 
 // The pieces of three documents cut into the root's start, one chunk both
 // changed (base's events 1 to `base_end`), and the root's end.
@@ -32,9 +27,9 @@ std::vector<MergePiece> planned(const MergeInput& ours, const MergeInput& base,
 
 TEST(MergePlan, BaseKeptAtTheEndOfBothIsAnInsertionBeforeIt) {
     // Ours inserted x and y before a, theirs y: ours' insertion holds theirs'.
-    MergeInput base = parsed("<r><a/></r>");
-    MergeInput ours = parsed("<r><x/><y/><a/></r>");
-    MergeInput theirs = parsed("<r><y/><a/></r>");
+    MergeInput base = parsed_input("<r><a/></r>");
+    MergeInput ours = parsed_input("<r><x/><y/><a/></r>");
+    MergeInput theirs = parsed_input("<r><y/><a/></r>");
     std::vector<MergePiece> pieces = planned(ours, base, theirs);
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(pieces[1].how, Settled::ours);
@@ -42,9 +37,9 @@ TEST(MergePlan, BaseKeptAtTheEndOfBothIsAnInsertionBeforeIt) {
 
 TEST(MergePlan, BaseKeptAtTheStartOfBothIsAnInsertionAfterIt) {
     // Both inserted e1 after e0, then e2 and e3: e1 once, then ours' and theirs' rest.
-    MergeInput base = parsed("<r><e k=\"0\"/></r>");
-    MergeInput ours = parsed("<r><e k=\"0\"/><e k=\"1\"/><e k=\"2\"/></r>");
-    MergeInput theirs = parsed("<r><e k=\"0\"/><e k=\"1\"/><e k=\"3\"/></r>");
+    MergeInput base = parsed_input("<r><e k=\"0\"/></r>");
+    MergeInput ours = parsed_input("<r><e k=\"0\"/><e k=\"1\"/><e k=\"2\"/></r>");
+    MergeInput theirs = parsed_input("<r><e k=\"0\"/><e k=\"1\"/><e k=\"3\"/></r>");
     std::vector<MergePiece> pieces = planned(ours, base, theirs);
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(pieces[1].how, Settled::both_kept);
@@ -53,9 +48,9 @@ TEST(MergePlan, BaseKeptAtTheStartOfBothIsAnInsertionAfterIt) {
 
 TEST(MergePlan, AnInsertionNextToTheOthersReplacementIsTakenWithIt) {
     // Ours replaced a by x; theirs inserted y before it: changes that only touch.
-    MergeInput base = parsed("<r><a/></r>");
-    MergeInput ours = parsed("<r><x/></r>");
-    MergeInput theirs = parsed("<r><y/><a/></r>");
+    MergeInput base = parsed_input("<r><a/></r>");
+    MergeInput ours = parsed_input("<r><x/></r>");
+    MergeInput theirs = parsed_input("<r><y/><a/></r>");
     std::vector<MergePiece> pieces = planned(ours, base, theirs);
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(pieces[1].how, Settled::events);
@@ -63,9 +58,9 @@ TEST(MergePlan, AnInsertionNextToTheOthersReplacementIsTakenWithIt) {
 }
 
 TEST(MergePlan, OneElementReplacedDifferentlyStaysAConflict) {
-    MergeInput base = parsed("<r><a/></r>");
-    MergeInput ours = parsed("<r><x/></r>");
-    MergeInput theirs = parsed("<r><y/></r>");
+    MergeInput base = parsed_input("<r><a/></r>");
+    MergeInput ours = parsed_input("<r><x/></r>");
+    MergeInput theirs = parsed_input("<r><y/></r>");
     std::vector<MergePiece> pieces = planned(ours, base, theirs);
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(pieces[1].how, Settled::conflict);

@@ -11,6 +11,7 @@
 
 #include "merge_documents.h"
 #include "merge_input.h"
+#include "parsed_input.h"
 
 namespace {
 
@@ -112,15 +113,8 @@ void edit(Node& node, std::mt19937& rng) {
     }
 }
 
-MergeInput read(const std::string& bytes) {
-    MergeInput input;
-    InputStatus status = parse_merge_input(bytes, input);
-    EXPECT_EQ(status.kind, InputStatus::Kind::ok) << status.message << "\n" << bytes;
-    return input;
-}
-
 MergeOutcome merge(const std::string& ours, const std::string& base, const std::string& theirs) {
-    MergeInput o = read(ours), b = read(base), t = read(theirs);
+    MergeInput o = parsed_input(ours), b = parsed_input(base), t = parsed_input(theirs);
     return merge_documents(MergeInputs{o, b, t}, MergeOptions());
 }
 

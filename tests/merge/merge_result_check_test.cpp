@@ -8,16 +8,10 @@
 
 #include "merge_documents.h"
 #include "merge_input.h"
+#include "parsed_input.h"
 #include "result_check.h"
 
 namespace {
-
-MergeInput read(const std::string& bytes) {
-    MergeInput input;
-    InputStatus status = parse_merge_input(bytes, input);
-    EXPECT_EQ(status.kind, InputStatus::Kind::ok) << status.message << "\n" << bytes;
-    return input;
-}
 
 // A document with a declared entity, nested elements, comments, CDATA and
 // processing instructions all through it.
@@ -46,7 +40,7 @@ const Damage kDamages[] = {
 
 TEST(MergeResultCheck, HalvesTellWhatTheWholeTells) {
     std::string text = document();
-    MergeInput ours = read(text), base = read(text), theirs = read(text);
+    MergeInput ours = parsed_input(text), base = parsed_input(text), theirs = parsed_input(text);
     MergeInputs inputs{ours, base, theirs};
     MergeOutcome outcome = merge_documents(inputs, MergeOptions());
     ASSERT_EQ(outcome.result, text);
@@ -63,7 +57,7 @@ TEST(MergeResultCheck, HalvesTellWhatTheWholeTells) {
 // read malformed, the whole result well-formed, and the whole decides.
 TEST(MergeResultCheck, AnElementOursLacksAroundTheCutIsReadWhole) {
     std::string text = document();
-    MergeInput ours = read(text), base = read(text), theirs = read(text);
+    MergeInput ours = parsed_input(text), base = parsed_input(text), theirs = parsed_input(text);
     MergeInputs inputs{ours, base, theirs};
     MergeOutcome outcome = merge_documents(inputs, MergeOptions());
     std::string result = outcome.result;
