@@ -31,11 +31,14 @@ void set_bytes(MergePiece& piece, const MergeInputs& in) {
     piece.theirs = bytes_of(in.theirs, piece.events.theirs);
 }
 
-// The conflict being widened, with the pieces before and after it still to take from.
+// The conflict being widened, with the pieces before and after it still to
+// take from; pieces marked `gone` were taken into an earlier widening and
+// are passed over.
 class ElementWidening {
 public:
-    ElementWidening(std::vector<MergePiece>& pieces, const MergeInputs& inputs)
-        : m_pieces(pieces), m_in(inputs) {}
+    ElementWidening(std::vector<MergePiece>& pieces, const std::vector<char>& gone,
+                    const MergeInputs& inputs)
+        : m_pieces(pieces), m_gone(gone), m_in(inputs) {}
 
     // Widens pieces[at]; returns false (changing nothing) when it is balanced
     // already or cannot stay small.
@@ -75,8 +78,10 @@ private:
         if (!m_cut_before.empty() && m_cut_before.back().events.base.size() > 0) {
             return take_last_event(conflict, m_cut_before.back());
         }
-        if (first == 0) return false;
-        --first;
+        do {
+            if (first == 0) return false;
+            --first;
+        } while (m_gone[first] != 0);
         m_cut_before.assign(1, m_pieces[first]);
         MergePiece& piece = m_cut_before.back();
         if (piece.how == Settled::stable) return take_last_event(conflict, piece);
@@ -137,6 +142,7 @@ private:
     }
 
     std::vector<MergePiece>& m_pieces;
+    const std::vector<char>& m_gone;
     const MergeInputs& m_in;
     std::vector<MergePiece> m_cut_before, m_cut_after;
     std::size_t m_result_first = 0, m_result_last = 0;
@@ -147,33 +153,42 @@ private:
 
 std::vector<MergePiece> widen_to_elements(std::vector<MergePiece> pieces,
                                           const MergeInputs& inputs) {
-    std::vector<MergePiece> out;
-    out.reserve(pieces.size());
+    // A widening's conflict and the stable pieces it cut take the place of
+    // the pieces it took in, at the end of it; the places before them are
+    // gone. Pieces stay where they are, so that a later widening that
+    // reaches back takes in an earlier one's conflict as it stands.
+    std::vector<char> gone(pieces.size(), 0);
     std::size_t next = 0;
     while (next < pieces.size()) {
-        if (pieces[next].how != Settled::conflict) {
-            out.push_back(pieces[next++]);  // a copy: a widening may take it back
+        if (gone[next] != 0 || pieces[next].how != Settled::conflict) {
+            ++next;
             continue;
         }
-        ElementWidening widening(pieces, inputs);
+        ElementWidening widening(pieces, gone, inputs);
         if (!widening.widen(next)) {
-            out.push_back(pieces[next++]);
+            ++next;
             continue;
         }
-        // Pieces already written that the conflict took in are taken back.
-        std::size_t taken_back = next - widening.first();
-        out.resize(out.size() - taken_back);
-        for (MergePiece cut : widening.cut_before()) {
-            set_bytes(cut, inputs);
-            out.push_back(std::move(cut));
+        std::vector<MergePiece> replacement(widening.cut_before());
+        std::size_t widened_at = replacement.size();
+        replacement.push_back(std::move(widening.widened()));
+        replacement.insert(replacement.end(), widening.cut_after().begin(),
+                           widening.cut_after().end());
+        // Never more than the pieces taken in: a cut piece is one of them,
+        // and the conflict stands for at least itself.
+        std::size_t at = widening.last() - replacement.size();
+        for (std::size_t i = widening.first(); i < at; ++i) gone[i] = 1;
+        for (std::size_t k = 0; k < replacement.size(); ++k) {
+            if (k != widened_at) set_bytes(replacement[k], inputs);
+            pieces[at + k] = std::move(replacement[k]);
+            gone[at + k] = 0;
         }
-        out.push_back(std::move(widening.widened()));
-        next = widening.last();
-        // What is left of a stable piece it stopped in comes next.
-        for (MergePiece cut : widening.cut_after()) {
-            set_bytes(cut, inputs);
-            pieces[--next] = std::move(cut);
-        }
+        next = at + widened_at + 1;
+    }
+    std::vector<MergePiece> out;
+    out.reserve(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (gone[i] == 0) out.push_back(std::move(pieces[i]));
     }
     return out;
 }

@@ -166,16 +166,18 @@ bool write_output(const MergeCommandLine& line, const std::string& result, std::
     return false;
 }
 
-// Brings `input` to UTF-8 for a merge of inputs in different encodings.
+// Brings `input` to UTF-8 for a merge of inputs in different encodings;
+// `origin` notes how, for the report.
 bool bridge(const std::string& path, const DocumentEncoding& encoding, const std::string& declared,
-            MergeInput& input, std::FILE* errors) {
-    std::optional<std::string> utf8 = to_merge_utf8(input.bytes, encoding, declared);
+            MergeInput& input, FormOrigin& origin, std::FILE* errors) {
+    std::optional<Utf8Form> utf8 = to_merge_utf8(input.bytes, encoding, declared);
     if (!utf8) {
         std::fprintf(errors, "xmlevmerge: %s: cannot be converted from %s\n", path.c_str(),
                      encoding.name.c_str());
         return false;
     }
-    InputStatus status = parse_merge_input(std::move(*utf8), input, "UTF-8");
+    origin = {encoding, utf8->edit};
+    InputStatus status = parse_merge_input(std::move(utf8->bytes), input, "UTF-8");
     if (status.kind == InputStatus::Kind::ok) return true;
     std::fprintf(errors, "xmlevmerge: %s: converted to UTF-8: %s\n", path.c_str(),
                  status.message.c_str());
@@ -188,10 +190,18 @@ bool bridge(const std::string& path, const DocumentEncoding& encoding, const std
 bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodings)[3],
                    MergeInput& ours, MergeInput& base, MergeInput& theirs, MergeOutcome& outcome,
                    std::string& report, std::FILE* errors) {
+    if (encodings[0].mixed_line_ends) {
+        std::fprintf(errors,
+                     "xmlevmerge: %s: ends its lines both with EBCDIC NL and with LF, "
+                     "which a merge cannot keep apart\n",
+                     line.ours.c_str());
+        return false;
+    }
     const std::string& declared = encodings[0].declared;
-    if (!bridge(line.ours, encodings[0], declared, ours, errors) ||
-        !bridge(line.base, encodings[1], declared, base, errors) ||
-        !bridge(line.theirs, encodings[2], declared, theirs, errors))
+    FormOrigin origins[3];
+    if (!bridge(line.ours, encodings[0], declared, ours, origins[0], errors) ||
+        !bridge(line.base, encodings[1], declared, base, origins[1], errors) ||
+        !bridge(line.theirs, encodings[2], declared, theirs, origins[2], errors))
         return false;
     MergeInputs inputs{ours, base, theirs, "UTF-8"};
     outcome = merge_documents(inputs, line.merge);
@@ -209,7 +219,7 @@ bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodi
         return false;
     }
     outcome.result = std::move(*result);
-    if (reports(line)) report = merge_report(outcome.pieces, inputs);  // offsets in the UTF-8 forms
+    if (reports(line)) report = merge_report(outcome.pieces, inputs, origins);
     return true;
 }
 
