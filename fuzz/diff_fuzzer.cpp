@@ -17,8 +17,6 @@
 #include <dvexpxml_tools/event_stream.h>
 #include <dvexpxml_tools/output_buffer.h>
 #include <dvexpxml_tools/stream_reader.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,35 +30,9 @@
 #include "diff_run.h"
 #include "fuzz_check.h"
 #include "json_reader.h"
+#include "scratch_files.h"
 
 namespace {
-
-// A directory of this process's own for the two documents, removed with
-// them when the process ends.
-std::string g_scratch;
-
-void remove_scratch() {
-    std::remove((g_scratch + "/old.xml").c_str());
-    std::remove((g_scratch + "/new.xml").c_str());
-    rmdir(g_scratch.c_str());
-}
-
-const std::string& scratch() {
-    if (g_scratch.empty()) {
-        char name[] = "/tmp/dvexpxml-diff-fuzz-XXXXXX";
-        FUZZ_CHECK(mkdtemp(name) != nullptr);
-        g_scratch = name;
-        std::atexit(remove_scratch);
-    }
-    return g_scratch;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(file != nullptr);
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    FUZZ_CHECK(std::fclose(file) == 0);
-}
 
 // At most this many bytes of repeats: a document that costs linear time
 // stays well inside the time limit, one that costs more does not.
@@ -145,9 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t split = rest.find('\0');
     std::string old_part = rest.substr(0, split);
     std::string new_part = split == std::string::npos ? old_part : rest.substr(split + 1);
-    const std::string old_file = scratch() + "/old.xml", new_file = scratch() + "/new.xml";
-    write_file(old_file, repeated(old_part, times));
-    write_file(new_file, repeated(new_part, times));
+    const std::string& dir = fuzz::scratch("dvexpxml-diff-fuzz");
+    const std::string old_file = dir + "/old.xml", new_file = dir + "/new.xml";
+    fuzz::write_file(old_file, repeated(old_part, times));
+    fuzz::write_file(new_file, repeated(new_part, times));
 
     std::vector<const char*> argv{"xmlevdiff", "--format=jsonl"};
     if ((control & 1) != 0) argv.push_back("-w");

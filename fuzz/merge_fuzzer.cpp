@@ -20,8 +20,6 @@
 //   none may stand the whole document one conflict) and the same report,
 //   its offsets in their new bytes.
 // When one is not: status 255 and OURS untouched.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -38,39 +36,14 @@
 #include "merge_command_line.h"
 #include "merge_input.h"
 #include "merge_run.h"
+#include "scratch_files.h"
 #include "transcode.h"
 
 namespace {
 
 const std::size_t kMarkerSize = 7;
 
-// A directory of this process's own for the documents, removed with them
-// when the process ends.
-std::string g_scratch;
-
 const char* const kFiles[] = {"/ours.xml", "/base.xml", "/theirs.xml", "/report.jsonl"};
-
-void remove_scratch() {
-    for (const char* file : kFiles) std::remove((g_scratch + file).c_str());
-    rmdir(g_scratch.c_str());
-}
-
-const std::string& scratch() {
-    if (g_scratch.empty()) {
-        char name[] = "/tmp/dvexpxml-merge-fuzz-XXXXXX";
-        FUZZ_CHECK(mkdtemp(name) != nullptr);
-        g_scratch = name;
-        std::atexit(remove_scratch);
-    }
-    return g_scratch;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(file != nullptr);
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    FUZZ_CHECK(std::fclose(file) == 0);
-}
 
 std::string file_bytes(const std::string& path) {
     std::string bytes;
@@ -87,12 +60,12 @@ struct Outcome {
 
 Outcome merge(const std::string& ours, const std::string& base, const std::string& theirs,
               const std::vector<const char*>& options) {
-    const std::string dir = scratch();
+    const std::string dir = fuzz::scratch("dvexpxml-merge-fuzz");
     const std::string paths[] = {dir + kFiles[0], dir + kFiles[1], dir + kFiles[2],
                                  "--report=" + dir + kFiles[3]};
-    write_file(paths[0], ours);
-    write_file(paths[1], base);
-    write_file(paths[2], theirs);
+    fuzz::write_file(paths[0], ours);
+    fuzz::write_file(paths[1], base);
+    fuzz::write_file(paths[2], theirs);
     std::remove((dir + kFiles[3]).c_str());
     std::vector<const char*> argv{"xmlevmerge", "-q", "-L", "ours", "-L", "base", "-L", "theirs"};
     argv.insert(argv.end(), options.begin(), options.end());
