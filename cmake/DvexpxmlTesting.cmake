@@ -22,6 +22,10 @@
 # A test that cannot run in this build (a tool it needs is missing, the build
 # is of the wrong kind) is still registered, under its own name, and reports
 # itself skipped with the reason, so that a run shows what it did not check.
+#
+# GoogleTest's header is compiled once per build, not once per test source:
+# every program registered here reuses the precompiled header of
+# dvexpxml_gtest_header (it costs more to parse than most tests to compile).
 include(GoogleTest)
 include(DvexpxmlCString)
 
@@ -67,12 +71,29 @@ ${constants}}  // namespace test_paths
   target_include_directories(${name} PRIVATE "${dir}")
 endfunction()
 
+# The target that holds the precompiled <gtest/gtest.h>, made on first use
+# with the flags every test program has (C++17, the warnings, GoogleTest's
+# definitions), so that the programs can share it.
+function(_dvexpxml_gtest_header)
+  if(TARGET dvexpxml_gtest_header)
+    return()
+  endif()
+  set(source "${PROJECT_BINARY_DIR}/dvexpxml_gtest_header.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled GoogleTest header's own unit.\n")
+  add_library(dvexpxml_gtest_header OBJECT EXCLUDE_FROM_ALL "${source}")
+  target_link_libraries(dvexpxml_gtest_header PRIVATE GTest::gtest)
+  target_precompile_headers(dvexpxml_gtest_header PRIVATE <gtest/gtest.h>)
+  dvexpxml_warnings(dvexpxml_gtest_header)
+endfunction()
+
 function(dvexpxml_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROGRAMS;FILES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE
     dvexpxml::dvexpxml EXPAT::EXPAT dvexpxml_test_support GTest::gtest GTest::gtest_main ${ARG_LIBS})
   dvexpxml_warnings(${name})
+  _dvexpxml_gtest_header()
+  target_precompile_headers(${name} REUSE_FROM dvexpxml_gtest_header)
   if(ARG_PROGRAMS OR ARG_FILES)
     _dvexpxml_test_paths(${name} PROGRAMS ${ARG_PROGRAMS} FILES ${ARG_FILES})
   endif()
