@@ -2,7 +2,7 @@
 # How a test program is built and registered with CTest.
 #
 # dvexpxml_gtest(<name> SOURCES <files...> [LIBS <targets...>]
-#                [PROGRAMS <targets...>] [FILES <identifier>=<path>...])
+#                [PROGRAMS <targets...>] [FILES <identifier>=<path>...] [ENGINE])
 #
 # One GoogleTest program, linked with the library, expat (which tests call
 # directly; the library keeps its own link to it private), GoogleTest's main
@@ -16,6 +16,19 @@
 # and of other files the test reads (FILES) reach the test in one generated
 # header, "test_paths.h", as constants of namespace test_paths named after the
 # target or identifier:   PROGRAMS xmlevents  ->  test_paths::xmlevents
+#
+# ENGINE: the program's cases are engine tests (see dvexpxml_engine_tests).
+#
+# dvexpxml_engine_tests([TESTS <names...>] [PROGRAMS <targets...>])
+#
+# Tests whose outcome the XML engine behind the library can change: they feed
+# documents through the parser (directly or through a tool) and check what it
+# delivers. They get the label "engine", and the target engine-tests builds
+# them and the PROGRAMS they run, so that a build against another expat
+# (./build.sh other-expat) builds and runs these alone. The tools' own logic
+# (command lines, writers, the diff and merge on the events they are given)
+# reaches expat only through the library's events, which these tests hold
+# to the same for every engine; it is tested in the other builds.
 #
 # dvexpxml_skipped_test(<name> <reason>)
 #
@@ -86,8 +99,21 @@ function(_dvexpxml_gtest_header)
   dvexpxml_warnings(dvexpxml_gtest_header)
 endfunction()
 
+function(dvexpxml_engine_tests)
+  cmake_parse_arguments(ARG "" "" "TESTS;PROGRAMS" ${ARGN})
+  if(ARG_TESTS)
+    set_tests_properties(${ARG_TESTS} PROPERTIES LABELS engine)
+  endif()
+  if(NOT TARGET engine-tests)
+    add_custom_target(engine-tests)
+  endif()
+  if(ARG_PROGRAMS)
+    add_dependencies(engine-tests ${ARG_PROGRAMS})
+  endif()
+endfunction()
+
 function(dvexpxml_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROGRAMS;FILES" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE" "" "SOURCES;LIBS;PROGRAMS;FILES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE
     dvexpxml::dvexpxml EXPAT::EXPAT dvexpxml_test_support GTest::gtest GTest::gtest_main ${ARG_LIBS})
@@ -98,10 +124,16 @@ function(dvexpxml_gtest name)
     _dvexpxml_test_paths(${name} PROGRAMS ${ARG_PROGRAMS} FILES ${ARG_FILES})
   endif()
   dvexpxml_test_area(area)
+  set(labels "")
+  if(ARG_ENGINE)
+    set(labels PROPERTIES LABELS engine)
+    dvexpxml_engine_tests(PROGRAMS ${name})
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${area}."
     NO_PRETTY_VALUES
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST
+    ${labels})
 endfunction()
 
 function(dvexpxml_skipped_test name reason)
