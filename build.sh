@@ -19,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 DEPS=(cmake ninja-build g++ pkg-config libexpat1-dev libgtest-dev libgmock-dev
-      libbenchmark-dev libxml2-dev libpugixml-dev abigail-tools git)
+      libbenchmark-dev libxml2-dev libpugixml-dev abigail-tools git patch)
 # What ./build.sh package needs besides: the package build and its checks,
 # and the throw-away testbed of the autopkgtests.
 PACKAGE_DEPS=(dpkg-dev debhelper lintian licensecheck autopkgtest mmdebstrap uidmap)
