@@ -126,7 +126,9 @@ case "${1:-test}" in
     ;;
   package)
     install_missing "${DEPS[@]}" "${PACKAGE_DEPS[@]}"
-    cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    # The reference xmlevents the installed one is compared with: a Debug
+    # build, quick to compile and made with other flags than the packages'.
+    cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DDVEXPXML_PACKAGE_TESTS=ON >/dev/null
     cmake --build build/package --target xmlevents
     ctest --test-dir build/package -L package --output-on-failure
