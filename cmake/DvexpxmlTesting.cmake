@@ -39,6 +39,10 @@
 # GoogleTest's header is compiled once per build, not once per test source:
 # every program registered here reuses the precompiled header of
 # dvexpxml_gtest_header (it costs more to parse than most tests to compile).
+# In an optimised build with debug information (RelWithDebInfo) the test
+# programs carry line tables only (-g1): enough for a backtrace, and a third
+# quicker to compile than full debug information; the library and the tools
+# keep theirs.
 include(GoogleTest)
 include(DvexpxmlCString)
 
@@ -84,6 +88,11 @@ ${constants}}  // namespace test_paths
   target_include_directories(${name} PRIVATE "${dir}")
 endfunction()
 
+# Line tables only for a test program of an optimised build (see above).
+function(_dvexpxml_test_debug_info target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()
+
 # The target that holds the precompiled <gtest/gtest.h>, made on first use
 # with the flags every test program has (C++17, the warnings, GoogleTest's
 # definitions), so that the programs can share it.
@@ -97,6 +106,7 @@ function(_dvexpxml_gtest_header)
   target_link_libraries(dvexpxml_gtest_header PRIVATE GTest::gtest)
   target_precompile_headers(dvexpxml_gtest_header PRIVATE <gtest/gtest.h>)
   dvexpxml_warnings(dvexpxml_gtest_header)
+  _dvexpxml_test_debug_info(dvexpxml_gtest_header)
 endfunction()
 
 function(dvexpxml_engine_tests)
@@ -118,6 +128,7 @@ function(dvexpxml_gtest name)
   target_link_libraries(${name} PRIVATE
     dvexpxml::dvexpxml EXPAT::EXPAT dvexpxml_test_support GTest::gtest GTest::gtest_main ${ARG_LIBS})
   dvexpxml_warnings(${name})
+  _dvexpxml_test_debug_info(${name})
   _dvexpxml_gtest_header()
   target_precompile_headers(${name} REUSE_FROM dvexpxml_gtest_header)
   if(ARG_PROGRAMS OR ARG_FILES)
