@@ -269,11 +269,13 @@ TEST(DiffEdits, KeyedAndUnorderedChangesTurnTheFirstStreamIntoTheSecond) {
         {"--key=ea@id", "--key=eb@id", "--key=n1@id", "--key=n2@id"},
         {"--ignore-order=n2", "--ignore-order=n3", "--key=ea@id"},
         {"--ignore-order=n4", "--ignore-order=n1", "--key=n2@id", "--key=eb@k"},
+        // sets in sets at every level, no keys: changed children paired by likeness
+        {"--ignore-order=n4", "--ignore-order=n3", "--ignore-order=n2", "--ignore-order=n1"},
     };
     std::mt19937 rng(20261226);
     ScratchDir dir;
     int rounds_with_moves = 0;
-    for (int round = 0; round < 90; ++round) {
+    for (int round = 0; round < 120; ++round) {
         const std::vector<std::string>& options = option_sets[round % option_sets.size()];
         Node root = tree(rng, 4);
         std::string old_text;

@@ -7,6 +7,8 @@
 #include <dvexpxml_tools/stream_reader.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,8 +72,12 @@ TEST(DiffKeyedMatch, AMovedKeyedElementIsOneMoveDiffedInside) {
     // Exact: the move wholly removed and added; inside: only the text.
     EXPECT_EQ(changed(c.diff.flags.old_changed), 5u);
     EXPECT_EQ(changed(c.diff.inside.old_changed), 1u);
-    ChangeFlags inside = move_flags(c.diff, 0);
-    EXPECT_EQ(inside.old_changed, (std::vector<bool>{false, false, true, false, false}));
+    std::vector<ChangeBlock> blocks = move_blocks(c.diff, 0);
+    ASSERT_EQ(blocks.size(), 1u);  // the text, third of the book's events on each side
+    EXPECT_EQ(blocks[0].old_begin, 5u);
+    EXPECT_EQ(blocks[0].old_end, 6u);
+    EXPECT_EQ(blocks[0].new_begin, 7u);
+    EXPECT_EQ(blocks[0].new_end, 8u);
 }
 
 TEST(DiffKeyedMatch, KeyedElementsInOrderAnchorTheDiff) {
@@ -104,6 +110,105 @@ TEST(DiffKeyedMatch, MovesInsideMovesNameTheirParent) {
     EXPECT_EQ(c.diff.moves[1].parent, 0u);
     EXPECT_EQ(c.diff.inner[0], std::vector<std::size_t>{1});
     expect_exact(c);
+}
+
+// The events the blocks remove and add: old [first, end) and new [first, end)
+// when they are one run on each side.
+struct BlockSpan {
+    std::size_t old_first = SIZE_MAX, old_end = 0, old_count = 0;
+    std::size_t new_first = SIZE_MAX, new_end = 0, new_count = 0;
+};
+
+BlockSpan span_of(const std::vector<ChangeBlock>& blocks) {
+    BlockSpan span;
+    for (const ChangeBlock& block : blocks) {
+        if (block.old_begin != block.old_end) {
+            span.old_first = std::min(span.old_first, block.old_begin);
+            span.old_end = std::max(span.old_end, block.old_end);
+            span.old_count += block.old_end - block.old_begin;
+        }
+        if (block.new_begin != block.new_end) {
+            span.new_first = std::min(span.new_first, block.new_begin);
+            span.new_end = std::max(span.new_end, block.new_end);
+            span.new_count += block.new_end - block.new_begin;
+        }
+    }
+    return span;
+}
+
+// What a moved element's blocks remove and add is exactly the moved element
+// directly inside it, on each side.
+void expect_blocks_are_move(const KeyedDiff& diff, std::size_t outer, std::size_t inner) {
+    BlockSpan span = span_of(move_blocks(diff, outer));
+    const MovedElement& move = diff.moves[inner];
+    EXPECT_EQ(span.old_first, move.old_begin) << "move " << outer;
+    EXPECT_EQ(span.old_end, move.old_end) << "move " << outer;
+    EXPECT_EQ(span.old_count, move.old_end - move.old_begin) << "move " << outer;
+    EXPECT_EQ(span.new_first, move.new_begin) << "move " << outer;
+    EXPECT_EQ(span.new_end, move.new_end) << "move " << outer;
+    EXPECT_EQ(span.new_count, move.new_end - move.new_begin) << "move " << outer;
+}
+
+TEST(DiffKeyedMatch, AMovedElementsBlocksHoldTheMovesInsideItWhole) {
+    Compared c;
+    MatchRules rules{{PathKey{"g", "id"}, PathKey{"i", "id"}}, {}};
+    compare(c, "<r><g id='a'><i id='1'/><i id='2'/></g><g id='b'/></r>",
+            "<r><g id='b'/><g id='a'><i id='2'/><i id='1'/></g></r>", rules);
+    ASSERT_EQ(c.diff.moves.size(), 2u);
+    expect_blocks_are_move(c.diff, 0, 1);
+}
+
+// Each level moves the next inside it: every move is nested in the one
+// before, and its blocks are the one move inside it (the last's: its text).
+TEST(DiffKeyedMatch, MovesNestedManyLevelsDeepEachHoldOnlyTheNext) {
+    const int kLevels = 300;
+    std::string old_text = "<r>", new_text = "<r>";
+    for (int k = 0; k < kLevels; ++k) {
+        old_text += "<e id='" + std::to_string(k) + "'>";
+        new_text += "<e id='" + std::to_string(k) + "'><e id='s" + std::to_string(k) + "'/>";
+    }
+    old_text += "old";
+    new_text += "new";
+    for (int k = kLevels - 1; k >= 0; --k) {
+        old_text += "<e id='s" + std::to_string(k) + "'/></e>";
+        new_text += "</e>";
+    }
+    Compared c;
+    compare(c, old_text + "</r>", new_text + "</r>", MatchRules{{PathKey{"e", "id"}}, {}});
+    ASSERT_EQ(c.diff.moves.size(), static_cast<std::size_t>(kLevels - 1));
+    expect_exact(c);
+    for (std::size_t m = 0; m < c.diff.moves.size(); ++m) {
+        EXPECT_EQ(c.diff.moves[m].parent, m == 0 ? kNoMove : m - 1);
+        if (m + 1 < c.diff.moves.size()) expect_blocks_are_move(c.diff, m, m + 1);
+    }
+    BlockSpan last = span_of(move_blocks(c.diff, c.diff.moves.size() - 1));
+    EXPECT_EQ(last.old_count, 1u);  // the text
+    EXPECT_EQ(last.new_count, 1u);
+}
+
+TEST(DiffKeyedMatch, ASetReorderedInsideASetIsTheSameSet) {
+    Compared c;
+    compare(c, "<r><s><s><i>1</i><i>2</i></s><s><i>3</i></s></s></r>",
+            "<r><s><s><i>3</i></s><s><i>2</i><i>1</i></s></s></r>", MatchRules{{}, {"s"}});
+    expect_exact(c);
+    EXPECT_EQ(changed(c.diff.inside.old_changed) + changed(c.diff.inside.new_changed), 0u);
+    ASSERT_FALSE(c.diff.moves.empty());
+    for (const MovedElement& move : c.diff.moves) EXPECT_TRUE(move.in_set);
+}
+
+// Changed children of a set without keys are paired with the child most like
+// them (the one sharing a child), not the first of their name: only the
+// changed texts differ inside.
+TEST(DiffKeyedMatch, AChangedChildOfASetPairsWithTheOneMostLikeIt) {
+    Compared c;
+    compare(c, "<s><i><n>1</n><v>x</v></i><i><n>2</n><v>y</v></i></s>",
+            "<s><i><n>2</n><v>y2</v></i><i><n>1</n><v>x2</v></i></s>", MatchRules{{}, {"s"}});
+    expect_exact(c);
+    EXPECT_EQ(changed(c.diff.inside.old_changed), 2u);  // "x" and "y"
+    EXPECT_EQ(changed(c.diff.inside.new_changed), 2u);  // "y2" and "x2"
+    ASSERT_EQ(c.diff.moves.size(), 1u);
+    EXPECT_TRUE(c.diff.moves[0].in_set);
+    EXPECT_TRUE(c.diff.moves[0].inside_changed);
 }
 
 TEST(DiffKeyedMatch, DifferentKeysDoNotPair) {

@@ -3,33 +3,33 @@
 
 #include <algorithm>
 
-namespace {
+#include "hunk_header.h"
 
-using RangeList = std::vector<std::pair<std::size_t, std::size_t>>;
-
-// The first range that ends after `i`.
-RangeList::const_iterator first_ending_after(const RangeList& ranges, std::size_t i) {
+std::vector<std::pair<std::size_t, std::size_t>>::const_iterator HiddenEvents::first_ending_after(
+    std::size_t i) const {
     return std::upper_bound(
-        ranges.begin(), ranges.end(), i,
+        m_ranges.begin(), m_ranges.end(), i,
         [](std::size_t at, const std::pair<std::size_t, std::size_t>& r) { return at < r.second; });
 }
 
-}  // namespace
-
 bool HiddenEvents::contains(std::size_t i) const {
-    auto range = first_ending_after(m_ranges, i);
+    auto range = first_ending_after(i);
     return range != m_ranges.end() && range->first <= i;
 }
 
-bool HiddenEvents::covers(std::size_t begin, std::size_t end) const {
-    for (auto range = first_ending_after(m_ranges, begin);
+std::size_t HiddenEvents::first_shown(std::size_t begin, std::size_t end) const {
+    for (auto range = first_ending_after(begin);
          begin < end && range != m_ranges.end() && range->first <= begin; ++range)
         begin = range->second;
-    return begin >= end;
+    return std::min(begin, end);
+}
+
+bool HiddenEvents::covers(std::size_t begin, std::size_t end) const {
+    return first_shown(begin, end) == end;
 }
 
 bool HiddenEvents::meets(std::size_t begin, std::size_t end) const {
-    auto range = first_ending_after(m_ranges, begin);
+    auto range = first_ending_after(begin);
     return begin < end && range != m_ranges.end() && range->first < end;
 }
 
@@ -122,13 +122,7 @@ DiffSection move_section(const KeyedDiff& diff, std::size_t index, std::size_t c
         return section;
     }
     hide_moves(diff, index, section);
-    for (ChangeBlock block : change_blocks(move_flags(diff, index))) {
-        block.old_begin += move.old_begin;
-        block.old_end += move.old_begin;
-        block.new_begin += move.new_begin;
-        block.new_end += move.new_begin;
-        section.blocks.push_back(block);
-    }
+    section.blocks = move_blocks(diff, index);
     section.hunks = hunks_over_shown(section, [&](const std::vector<ChangeBlock>& shown) {
         return group_within(shown, move, context);
     });
@@ -144,41 +138,86 @@ struct PathRequest {
     bool in_old;
     std::size_t index;
     std::string* into;
+    std::size_t* depth;  // how many steps the path has; null: not asked for
 };
 
 // Where the path of a hunk is taken: its first event shown as removed, else
 // its first shown as added, else (a moved element alike inside) its start tag.
-PathRequest first_change(const DiffSection& section, Hunk& hunk) {
+PathRequest first_change(const DiffSection& section, Hunk& hunk, std::size_t* depth = nullptr) {
     for (std::size_t k = hunk.first_block; k < hunk.end_block; ++k) {
         const ChangeBlock& block = section.blocks[k];
-        for (std::size_t i = block.old_begin; i < block.old_end; ++i) {
-            if (!section.old_hidden.contains(i)) return PathRequest{true, i, &hunk.path};
-        }
-        for (std::size_t j = block.new_begin; j < block.new_end; ++j) {
-            if (!section.new_hidden.contains(j)) return PathRequest{false, j, &hunk.path};
-        }
+        std::size_t i = section.old_hidden.first_shown(block.old_begin, block.old_end);
+        if (i < block.old_end) return PathRequest{true, i, &hunk.path, depth};
+        std::size_t j = section.new_hidden.first_shown(block.new_begin, block.new_end);
+        if (j < block.new_end) return PathRequest{false, j, &hunk.path, depth};
     }
-    return PathRequest{false, hunk.new_begin, &hunk.path};
+    return PathRequest{false, hunk.new_begin, &hunk.path, depth};
 }
 
-// Finds the paths asked for, one walk of each stream.
+// A path as PathEndsWalk finds it: its ends, and how many steps it has.
+struct FoundPath {
+    std::string ends;
+    std::size_t depth = 0;
+};
+
+// One stream walked for its paths' ends (PathTracker::path_ends): only the
+// elements open are kept, so that a hunk deep in the document costs no more
+// than one near the top.
+class PathEndsWalk {
+public:
+    PathEndsWalk(const EventStream& stream, const EventPool& pool, const std::vector<PathKey>& keys)
+        : m_stream(stream), m_pool(pool), m_open(keys) {}
+
+    // The path of event `index`; indexes must not decrease between calls.
+    FoundPath at(std::size_t index, std::size_t edge) {
+        for (; m_next < index; ++m_next) {
+            EventId id = m_stream.shown(m_next);
+            EventKind kind = kind_of(id);
+            if (kind == EventKind::start) {
+                m_open.take(m_pool.bytes(id));
+            } else if (kind == EventKind::end) {
+                m_open.take_end();
+            }
+        }
+        if (index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start) {
+            EventBytes start = m_pool.bytes(m_stream.shown(index));
+            return FoundPath{m_open.path_ends(&start, edge), m_open.depth() + 1};
+        }
+        return FoundPath{m_open.path_ends(nullptr, edge), m_open.depth()};
+    }
+
+private:
+    const EventStream& m_stream;
+    const EventPool& m_pool;
+    PathTracker m_open;
+    std::size_t m_next = 0;  // the next event to take in
+};
+
+// Finds the paths asked for, one walk of each stream. Only the ends of a long
+// path are kept, all that its hunk header shows (shortened_path).
 void fill_paths(std::vector<PathRequest>& requests, const ComparedDocuments& docs,
                 const std::vector<PathKey>& keys) {
     std::sort(requests.begin(), requests.end(), [](const PathRequest& a, const PathRequest& b) {
         return a.in_old != b.in_old ? a.in_old : a.index < b.index;
     });
-    ElementPath old_path(docs.old_stream, docs.pool, keys);
-    ElementPath new_path(docs.new_stream, docs.pool, keys);
+    PathEndsWalk old_path(docs.old_stream, docs.pool, keys);
+    PathEndsWalk new_path(docs.new_stream, docs.pool, keys);
     for (PathRequest& request : requests) {
-        *request.into =
-            request.in_old ? old_path.path_at(request.index) : new_path.path_at(request.index);
+        FoundPath found =
+            (request.in_old ? old_path : new_path).at(request.index, kMaxHeaderPathBytes);
+        *request.into = std::move(found.ends);
+        if (request.depth != nullptr) *request.depth = found.depth;
     }
 }
 
 // The note after the path of a moved element's hunk: "(moved)" when the path
-// is the moved element's, else which element moved.
-void note_move(Hunk& hunk, const std::string& moved_path) {
-    hunk.path += hunk.path == moved_path ? " (moved)" : " (moved: " + moved_path + ")";
+// is the moved element's (the same ends and depth: a long path's middle,
+// which the header leaves out, is not compared), else which element moved;
+// the whole cut as the header shows it, so that what is kept of each hunk
+// till it is written stays short.
+void note_move(Hunk& hunk, std::size_t hunk_depth, const FoundPath& moved) {
+    bool same = hunk_depth == moved.depth && hunk.path == moved.ends;
+    hunk.path = shortened_path(hunk.path + (same ? " (moved)" : " (moved: " + moved.ends + ")"));
 }
 
 }  // namespace
@@ -207,7 +246,8 @@ std::vector<ChangeBlock> section_blocks(const ChangeFlags& flags, const EventStr
 }
 
 std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDocuments& docs,
-                                        std::size_t context, const std::vector<PathKey>& keys) {
+                                        std::size_t context, const std::vector<PathKey>& keys,
+                                        bool with_paths) {
     std::vector<DiffSection> sections;
     sections.reserve(1 + diff.moves.size());  // hunks are pointed at below: nothing may move
     sections.emplace_back();
@@ -215,8 +255,9 @@ std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDoc
     hide_moves(diff, kNoMove, main);
     main.blocks = section_blocks(diff.flags, docs.old_stream, docs.new_stream, main.old_hidden,
                                  main.new_hidden);
+    // The paths come below, with those of the moved elements.
     main.hunks = hunks_over_shown(main, [&](const std::vector<ChangeBlock>& shown) {
-        return make_hunks(shown, docs, context, keys);
+        return group_hunks(shown, context, {0, docs.old_stream.size(), 0, docs.new_stream.size()});
     });
 
     std::vector<std::size_t> order(diff.moves.size());
@@ -236,17 +277,23 @@ std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDoc
         sections.push_back(std::move(section));
         shown_moves.push_back(m);
     }
-    std::vector<std::string> moved_paths(shown_moves.size());
+    if (!with_paths) return sections;
+    std::vector<FoundPath> moved_paths(shown_moves.size());
+    std::vector<std::vector<std::size_t>> hunk_depths(sections.size());
     for (std::size_t s = 1; s < sections.size(); ++s) {
         const MovedElement& move = diff.moves[shown_moves[s - 1]];
+        FoundPath& moved = moved_paths[s - 1];
         if (!move.in_set)
-            requests.push_back(PathRequest{false, move.new_begin, &moved_paths[s - 1]});
-        for (Hunk& hunk : sections[s].hunks) requests.push_back(first_change(sections[s], hunk));
+            requests.push_back(PathRequest{false, move.new_begin, &moved.ends, &moved.depth});
+        hunk_depths[s].resize(sections[s].hunks.size());
+        for (std::size_t h = 0; h < sections[s].hunks.size(); ++h)
+            requests.push_back(first_change(sections[s], sections[s].hunks[h], &hunk_depths[s][h]));
     }
     fill_paths(requests, docs, keys);
     for (std::size_t s = 1; s < sections.size(); ++s) {
         if (diff.moves[shown_moves[s - 1]].in_set) continue;
-        for (Hunk& hunk : sections[s].hunks) note_move(hunk, moved_paths[s - 1]);
+        for (std::size_t h = 0; h < sections[s].hunks.size(); ++h)
+            note_move(sections[s].hunks[h], hunk_depths[s][h], moved_paths[s - 1]);
     }
     return sections;
 }

@@ -16,6 +16,7 @@
 #include <dvexpxml_tools/hunks.h>
 #include <dvexpxml_tools/keyed_match.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -30,12 +31,36 @@ public:
     bool covers(std::size_t begin, std::size_t end) const;
     // Whether any event of [begin, end) lies in a range.
     bool meets(std::size_t begin, std::size_t end) const;
+    // The first event of [begin, end) in no range; `end` when there is none.
+    std::size_t first_shown(std::size_t begin, std::size_t end) const;
+    // Calls `take(i)` for each event i of [begin, end) in no range, in order,
+    // stepping over each range at once.
+    template <typename Take>
+    void each_shown(std::size_t begin, std::size_t end, Take take) const;
     // Whether no event is left out.
     bool empty() const { return m_ranges.empty(); }
 
 private:
+    // The first range that ends after `i`.
+    std::vector<std::pair<std::size_t, std::size_t>>::const_iterator first_ending_after(
+        std::size_t i) const;
+
     std::vector<std::pair<std::size_t, std::size_t>> m_ranges;
 };
+
+template <typename Take>
+void HiddenEvents::each_shown(std::size_t begin, std::size_t end, Take take) const {
+    auto range = first_ending_after(begin);
+    while (begin < end) {
+        if (range != m_ranges.end() && range->first <= begin) {
+            begin = range->second;
+            ++range;
+            continue;
+        }
+        std::size_t stop = range == m_ranges.end() ? end : std::min(end, range->first);
+        for (; begin < stop; ++begin) take(begin);
+    }
+}
 
 struct DiffSection {
     std::vector<ChangeBlock> blocks;  // in stream indexes of both documents
@@ -45,9 +70,11 @@ struct DiffSection {
 };
 
 // The sections of a keyed diff, `context` events around each change (within
-// a moved element, never past its own events).
+// a moved element, never past its own events); their hunks' paths only when
+// `with_paths` is set (the unified output, which alone shows them).
 std::vector<DiffSection> keyed_sections(const KeyedDiff& diff, const ComparedDocuments& docs,
-                                        std::size_t context, const std::vector<PathKey>& keys);
+                                        std::size_t context, const std::vector<PathKey>& keys,
+                                        bool with_paths);
 
 // Whether the sections show any change.
 bool shows_change(const std::vector<DiffSection>& sections);

@@ -100,15 +100,21 @@ private:
     void changed(const ChangeBlock& block) {
         m_removed.clear();
         m_added.clear();
-        for (std::size_t i = block.old_begin; i < block.old_end; ++i) {
-            if (m_old_hidden == nullptr || !m_old_hidden->contains(i))
-                m_removed.push_back(m_docs.old_stream.shown(i));
-        }
-        for (std::size_t j = block.new_begin; j < block.new_end; ++j) {
-            if (m_new_hidden == nullptr || !m_new_hidden->contains(j))
-                m_added.push_back(m_docs.new_stream.shown(j));
-        }
+        shown_events(m_docs.old_stream, m_old_hidden, block.old_begin, block.old_end, m_removed);
+        shown_events(m_docs.new_stream, m_new_hidden, block.new_begin, block.new_end, m_added);
         m_lines.block(m_removed, m_added);
+    }
+
+    // The events of [begin, end) not hidden (null: none is), a hidden range
+    // stepped over at once.
+    static void shown_events(const EventStream& stream, const HiddenEvents* hidden,
+                             std::size_t begin, std::size_t end, std::vector<EventId>& into) {
+        auto take = [&stream, &into](std::size_t i) { into.push_back(stream.shown(i)); };
+        if (hidden == nullptr) {
+            for (std::size_t i = begin; i < end; ++i) take(i);
+        } else {
+            hidden->each_shown(begin, end, take);
+        }
     }
 
     OutputBuffer& m_out;

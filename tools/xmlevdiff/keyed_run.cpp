@@ -12,7 +12,8 @@ bool print_keyed_differences(const DiffCommandLine& line, const EventPool& pool,
     ComparedDocuments docs{old_stream, new_stream, pool, line.old_name, line.new_name};
     MatchRules rules{line.keys, line.unordered};
     KeyedDiff diff = diff_keyed(old_stream, new_stream, pool, rules, line.minimal);
-    std::vector<DiffSection> sections = keyed_sections(diff, docs, line.context, line.keys);
+    std::vector<DiffSection> sections =
+        keyed_sections(diff, docs, line.context, line.keys, !line.brief && !line.jsonl);
     bool differ = shows_change(sections);
     if (line.brief) {
         if (differ) {

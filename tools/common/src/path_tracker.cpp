@@ -109,3 +109,29 @@ std::string PathTracker::path(const EventBytes* next_start) {
     }
     return path.empty() ? "/" : path;
 }
+
+std::string PathTracker::step_at(std::size_t i, const EventBytes* next_start) {
+    if (i == m_levels.size()) return step_of(*next_start, count_child(name_of(*next_start), false));
+    const Level& level = m_levels[i];
+    std::size_t end = i + 1 < m_levels.size() ? m_levels[i + 1].record_offset : m_records.size();
+    EventBytes start{m_records.data() + level.record_offset, end - level.record_offset};
+    return step_of(start, level.ordinal);
+}
+
+std::string PathTracker::path_ends(const EventBytes* next_start, std::size_t edge) {
+    std::string head;
+    std::size_t steps = m_levels.size() + (next_start != nullptr ? 1 : 0);
+    std::size_t first = 1;  // the first step not in `head`
+    for (; first < steps && head.size() <= edge; ++first) {
+        head += '/';
+        head += step_at(first, next_start);
+    }
+    std::vector<std::string> tail;  // the last steps, the last first
+    std::size_t tail_bytes = 0;
+    for (std::size_t i = steps; i > first && tail_bytes <= edge; --i) {
+        tail.push_back('/' + step_at(i - 1, next_start));
+        tail_bytes += tail.back().size();
+    }
+    for (auto step = tail.rbegin(); step != tail.rend(); ++step) head += *step;
+    return head.empty() ? "/" : head;
+}

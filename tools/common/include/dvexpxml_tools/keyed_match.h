@@ -8,7 +8,9 @@
 // outermost keyed elements (and elements named in `unordered`) are paired by
 // the names of the elements above them in the range, their own name and their
 // key value (the kth of equal ones with the kth); in a set every child is a
-// unit, paired by key when it has one, else by its events. Of the pairs, the
+// unit, paired by key when it has one, else by its content (the children of
+// a set inside it in any order), and what is left of one name, when little
+// is, with what is most like it. Of the pairs, the
 // longest run in the order of both documents stays in place and anchors the
 // diff of what lies between; every other pair is a moved element. Each pair
 // is then compared inside in the same way: its start tag, then its children.
@@ -19,6 +21,7 @@
 #ifndef DVEXPXML_TOOLS_KEYED_MATCH_H
 #define DVEXPXML_TOOLS_KEYED_MATCH_H
 
+#include <dvexpxml_tools/change_blocks.h>
 #include <dvexpxml_tools/element_path.h>
 #include <dvexpxml_tools/event_diff.h>
 #include <dvexpxml_tools/event_pool.h>
@@ -62,9 +65,11 @@ struct KeyedDiff {
 KeyedDiff diff_keyed(const EventStream& old_stream, const EventStream& new_stream,
                      const EventPool& pool, const MatchRules& rules, bool minimal);
 
-// The flags of moved element `move` over its own events (old_end - old_begin
-// and new_end - new_begin of them): its inside as diffed against its partner,
-// with each moved element directly inside it wholly removed and added.
-ChangeFlags move_flags(const KeyedDiff& diff, std::size_t move);
+// The change blocks of moved element `move`, in stream indexes within its own
+// events: its inside as diffed against its partner, with each moved element
+// directly inside it wholly removed and added. The walk steps over those
+// inner elements, so that a move nested in moves costs its own events once,
+// not once per enclosing move.
+std::vector<ChangeBlock> move_blocks(const KeyedDiff& diff, std::size_t move);
 
 #endif  // DVEXPXML_TOOLS_KEYED_MATCH_H

@@ -46,6 +46,11 @@ public:
     // The path of the open elements, followed by the element `next_start`
     // would open when it is a start tag's record (null: none); "/" at the top.
     std::string path(const EventBytes* next_start);
+    // As path(), but of a path longer than 2 * `edge` bytes only its first
+    // steps and its last ones, each more than `edge` bytes, joined: all that
+    // a cut to at most `edge` bytes keeps, at a cost that does not grow with
+    // the depth.
+    std::string path_ends(const EventBytes* next_start, std::size_t edge);
     // How many elements are open.
     std::size_t depth() const { return m_levels.size() - 1; }
 
@@ -77,6 +82,8 @@ private:
         }
     };
 
+    // The step of open level `i` (from 1), or of `next_start` past the last.
+    std::string step_at(std::size_t i, const EventBytes* next_start);
     // The name of a start tag's record.
     static std::string_view name_of(const EventBytes& start);
     // The number the next child named `name` of the innermost element gets;
