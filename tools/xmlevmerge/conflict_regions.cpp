@@ -41,7 +41,7 @@ void absorb_after(MergePiece& conflict, const MergePiece& piece) {
 // same byte value in every input, so the result and each side's text read
 // the same, only cut one byte later.
 bool can_slide(const MergePiece& conflict, const MergePiece& after, const MergeInputs& in) {
-    const std::string* bytes[3] = {&in.ours.bytes, &in.base.bytes, &in.theirs.bytes};
+    const std::string_view* bytes[3] = {&in.ours.bytes, &in.base.bytes, &in.theirs.bytes};
     const ByteRange* ranges[3] = {&conflict.ours, &conflict.base, &conflict.theirs};
     const ByteRange* nexts[3] = {&after.ours, &after.base, &after.theirs};
     char moved = (*bytes[0])[nexts[0]->begin];

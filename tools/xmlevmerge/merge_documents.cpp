@@ -7,7 +7,9 @@
 #include "conflict_regions.h"
 #include "duplicate_insertions.h"
 #include "element_widening.h"
+#include "matched_bytes.h"
 #include "merge_chunks.h"
+#include "result_check.h"
 #include "result_writer.h"
 #include "segment_ids.h"
 #include "side_by_side.h"
@@ -43,33 +45,66 @@ int likeness(const MergeInput& base, std::size_t b, const MergeInput& side, std:
 
 // The chunks of the three inputs. The ids and their tables, the largest
 // things the merge holds besides the inputs, are gone when it returns.
-std::vector<MergeChunk> align(const MergeInputs& inputs,
-                              std::unique_ptr<SegmentIds> numbered_base) {
-    if (!numbered_base)
-        numbered_base.reset(new SegmentIds(inputs.base, SegmentIds::kBaseTable, nullptr));
-    const SegmentIds& base_ids = *numbered_base;
-    std::unique_ptr<SegmentIds> ours_ids, theirs_ids;
-    run_side_by_side(
-        {[&] { ours_ids.reset(new SegmentIds(inputs.ours, SegmentIds::kOursTable, &base_ids)); },
-         [&] {
-             theirs_ids.reset(new SegmentIds(inputs.theirs, SegmentIds::kTheirsTable, &base_ids));
-         }});
+// Numbers what `numbered` lacks: base first, then the sides against it.
+void number(const MergeInputs& inputs, NumberedInputs& numbered,
+            SegmentIds::Comparison comparison) {
+    if (!numbered.base) {
+        numbered.ours.reset();  // a side is numbered against the base it is given
+        numbered.theirs.reset();
+        numbered.base.reset(
+            new SegmentIds(inputs.base, SegmentIds::kBaseTable, nullptr, comparison));
+    }
+    const SegmentIds* base = numbered.base.get();
+    run_side_by_side({[&] {
+                          if (!numbered.ours)
+                              numbered.ours.reset(
+                                  new SegmentIds(inputs.ours, SegmentIds::kOursTable, base));
+                      },
+                      [&] {
+                          if (!numbered.theirs)
+                              numbered.theirs.reset(
+                                  new SegmentIds(inputs.theirs, SegmentIds::kTheirsTable, base));
+                      }});
+}
+
+std::vector<MergeChunk> align(const MergeInputs& inputs, NumberedInputs numbered,
+                              SegmentIds::Comparison comparison) {
+    number(inputs, numbered, comparison);
     // The tables, base's as large as its events, are gone before the diffs run.
-    numbered_base->forget_table();
-    ours_ids->forget_table();
-    theirs_ids->forget_table();
-    const std::vector<EventId>& base = base_ids.ids();
-    const std::vector<EventId>& ours = ours_ids->ids();
-    const std::vector<EventId>& theirs = theirs_ids->ids();
+    numbered.base->forget_table();
+    numbered.ours->forget_table();
+    numbered.theirs->forget_table();
+    const std::vector<EventId>& base = numbered.base->ids();
+    const std::vector<EventId>& ours = numbered.ours->ids();
+    const std::vector<EventId>& theirs = numbered.theirs->ids();
     InBoth in_base = [](EventId id) { return SegmentIds::from_base(id); };
-    Likeness ours_alike = [&inputs](std::size_t b, std::size_t o) {
+    // The changes are shaped in base order: the bytes behind are let go of.
+    Likeness ours_alike = [&inputs, base_pass = InputPass(inputs.base),
+                           side_pass = InputPass(inputs.ours)](std::size_t b,
+                                                               std::size_t o) mutable {
+        base_pass.passed(inputs.base.begins[b]);
+        side_pass.passed(inputs.ours.begins[o]);
         return likeness(inputs.base, b, inputs.ours, o);
     };
-    Likeness theirs_alike = [&inputs](std::size_t b, std::size_t t) {
+    Likeness theirs_alike = [&inputs, base_pass = InputPass(inputs.base),
+                             side_pass = InputPass(inputs.theirs)](std::size_t b,
+                                                                   std::size_t t) mutable {
+        base_pass.passed(inputs.base.begins[b]);
+        side_pass.passed(inputs.theirs.begins[t]);
         return likeness(inputs.base, b, inputs.theirs, t);
     };
     return merge_chunks(base.data(), base.size(), {ours.data(), ours.size(), in_base, ours_alike},
                         {theirs.data(), theirs.size(), in_base, theirs_alike}, ChunkRules());
+}
+
+// The chunks of the three inputs, numbered by their events' hashes; should a
+// match they keep pair events written differently (a hash shared by two
+// events), numbered again comparing bytes.
+std::vector<MergeChunk> aligned(const MergeInputs& inputs, NumberedInputs numbered) {
+    std::vector<MergeChunk> chunks =
+        align(inputs, std::move(numbered), SegmentIds::Comparison::hashed);
+    if (matches_written_alike(chunks, inputs)) return chunks;
+    return align(inputs, NumberedInputs(), SegmentIds::Comparison::exact);
 }
 
 // Room for the result: OURS and what theirs adds, and some for markers.
@@ -81,29 +116,41 @@ std::size_t result_room(const MergeInputs& inputs) {
     return ours + (theirs > base ? theirs - base : 0) + (std::size_t{1} << 16);
 }
 
+// Lets go of the three inputs' bytes between steps that read them at every
+// change: read at places all through a document, their pages would add up
+// to the whole of it.
+void let_go_of_inputs(const MergeInputs& inputs) {
+    let_go_of(inputs.ours);
+    let_go_of(inputs.base);
+    let_go_of(inputs.theirs);
+}
+
 MergeOutcome write(std::vector<MergePiece> pieces, const MergeInputs& inputs,
                    const MergeOptions& options) {
     MergeOutcome outcome;
+    let_go_of_inputs(inputs);
     drop_duplicate_insertions(pieces, inputs);
+    let_go_of_inputs(inputs);
     outcome.pieces = widen_conflicts(widen_to_elements(std::move(pieces), inputs), inputs);
+    let_go_of_inputs(inputs);
     outcome.result.reserve(result_room(inputs));
     outcome.conflicts = write_result(outcome.pieces, inputs, options, outcome.result);
     return outcome;
 }
 
-bool acceptable(const MergeOutcome& outcome, const char* encoding) {
-    return outcome.conflicts > 0 || is_well_formed(outcome.result, encoding);
+bool acceptable(const MergeOutcome& outcome, const MergeInputs& inputs) {
+    return outcome.conflicts > 0 || result_well_formed(outcome.result, outcome.pieces, inputs);
 }
 
 }  // namespace
 
 MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options,
-                             std::unique_ptr<SegmentIds> base_ids) {
-    std::vector<MergeChunk> chunks = align(inputs, std::move(base_ids));
+                             NumberedInputs numbered) {
+    std::vector<MergeChunk> chunks = aligned(inputs, std::move(numbered));
     MergeOutcome outcome = write(plan_merge(inputs, chunks, options, true), inputs, options);
-    if (acceptable(outcome, inputs.encoding)) return outcome;
+    if (acceptable(outcome, inputs)) return outcome;
     outcome = write(plan_merge(inputs, chunks, options, false), inputs, options);
-    if (!acceptable(outcome, inputs.encoding)) outcome = merge_as_one_conflict(inputs, options);
+    if (!acceptable(outcome, inputs)) outcome = merge_as_one_conflict(inputs, options);
     outcome.fell_back = true;
     return outcome;
 }

@@ -25,10 +25,10 @@ struct MergeOutcome {
 // A clean result is always well-formed: when the first one is not, the
 // chunks both sides changed become conflicts, and failing that, the whole
 // document does.
-// `base_ids`, when given, are base's events already numbered (while the
-// sides were still being read); they are let go once the inputs are aligned.
+// `numbered`, when given, holds the inputs' ids already numbered (while the
+// inputs were still being read); they are let go once the inputs are aligned.
 MergeOutcome merge_documents(const MergeInputs& inputs, const MergeOptions& options,
-                             std::unique_ptr<SegmentIds> base_ids = nullptr);
+                             NumberedInputs numbered = NumberedInputs());
 
 // The three inputs written as one conflict.
 MergeOutcome merge_as_one_conflict(const MergeInputs& inputs, const MergeOptions& options);

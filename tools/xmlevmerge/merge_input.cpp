@@ -4,6 +4,7 @@
 #include <dvexpxml/xml_parser.h>
 #include <dvexpxml_tools/file_bytes.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,9 @@ namespace {
 
 // Bytes handed to the parser at a time.
 const std::size_t kPieceSize = std::size_t{1} << 20;
+
+// Files shorter than this are read into memory; longer ones are mapped.
+const std::size_t kShortestMapped = std::size_t{8} << 20;
 
 // Upper case of an ASCII name.
 std::string upper(const char* text) {
@@ -127,8 +131,13 @@ int read_all(int fd, std::string& bytes) {
 // start, for an empty element its end, and the text after it); room never
 // used is never touched and costs no memory.
 void reserve_events(MergeInput& input) {
-    std::size_t tags =
-        static_cast<std::size_t>(std::count(input.bytes.begin(), input.bytes.end(), '<'));
+    std::size_t tags = 0;
+    InputPass pass(input);
+    for (std::size_t at = 0; at < input.bytes.size(); at += kPieceSize) {
+        std::string_view piece = input.bytes.substr(at, kPieceSize);
+        tags += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '<'));
+        pass.passed(at);
+    }
     std::size_t events = 3 * tags + 2;
     input.kinds.reserve(events);
     input.begins.reserve(events + 1);
@@ -142,27 +151,94 @@ std::string error_text(XMLParser& parser) {
            (message != nullptr ? message : "parse error");
 }
 
-}  // namespace
-
-InputStatus parse_merge_input(std::string bytes, MergeInput& input, const char* encoding) {
-    input = MergeInput();
-    if (bytes.size() > kLongestInput) {
-        InputStatus status;
+// Reads the events of `input`, whose bytes are kept, decoded as `encoding`.
+InputStatus parse_kept(MergeInput& input, const char* encoding) {
+    InputStatus status;
+    if (input.bytes.size() > kLongestInput) {
         status.kind = InputStatus::Kind::unreadable;
         status.message = "too large to merge (4 GiB at most)";
         return status;
     }
-    input.bytes = std::move(bytes);
     reserve_events(input);
     InputReader reader(input, encoding);
-    InputStatus status;
-    if (!parse_in_pieces(reader, input.bytes, kPieceSize)) {
-        status.kind = InputStatus::Kind::malformed;
-        status.message = error_text(reader);
-        return status;
-    }
+    InputPass pass(input);
+    std::size_t at = 0;
+    do {
+        std::size_t length = std::min(kPieceSize, input.bytes.size() - at);
+        bool last = at + length == input.bytes.size();
+        if (reader.parse(input.bytes.data() + at, static_cast<int>(length), last ? 1 : 0) == 0) {
+            status.kind = InputStatus::Kind::malformed;
+            status.message = error_text(reader);
+            return status;
+        }
+        pass.passed(at);
+        at += length;
+    } while (at < input.bytes.size());
     reader.finish();
     return status;
+}
+
+// Maps the regular file open as `fd`, of `size` bytes, into `input`; false
+// when it cannot be mapped (it is then read).
+bool map_file(int fd, std::size_t size, MergeInput& input) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) return false;
+#ifdef MADV_NOHUGEPAGE
+    // Mapped in small pages: a page read here and there (the changes, all
+    // through the document) then maps that page, not the 2 MiB around it.
+    ::madvise(mapped, size, MADV_NOHUGEPAGE);
+#endif
+    input.kept.reset(new InputBytes(static_cast<const char*>(mapped), size));
+    input.bytes = input.kept->view();
+    return true;
+}
+
+// Keeps the bytes of the file open as `fd` in `input`: mapped when it is a
+// long regular file, read otherwise; returns 0 or an errno value.
+int keep_file(int fd, MergeInput& input) {
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::size_t>(status.st_size) >= kShortestMapped &&
+        map_file(fd, static_cast<std::size_t>(status.st_size), input))
+        return 0;
+    std::string bytes;
+    int error = read_all(fd, bytes);
+    if (error != 0) return error;
+    input.kept.reset(new InputBytes(std::move(bytes)));
+    input.bytes = input.kept->view();
+    return 0;
+}
+
+}  // namespace
+
+InputBytes::~InputBytes() {
+    if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_size);
+}
+
+void InputBytes::let_go(std::size_t begin, std::size_t end) const {
+    if (!m_mapped) return;  // a string's pages hold the only copy
+    std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    begin = (begin + page - 1) / page * page;
+    end = std::min(end, m_size) / page * page;
+    // The mapping is private and never written: its pages let go of are the
+    // file's again when next read.
+    if (begin < end) ::madvise(const_cast<char*>(m_mapped) + begin, end - begin, MADV_DONTNEED);
+}
+
+void let_go_of(const MergeInput& input) {
+    if (input.kept) input.kept->let_go(0, input.bytes.size());
+}
+
+void InputPass::let_go_to(std::size_t offset) {
+    if (m_input.kept) m_input.kept->let_go(m_let_go, offset);
+    m_let_go = offset;
+}
+
+InputStatus parse_merge_input(std::string bytes, MergeInput& input, const char* encoding) {
+    input = MergeInput();
+    input.kept.reset(new InputBytes(std::move(bytes)));
+    input.bytes = input.kept->view();
+    return parse_kept(input, encoding);
 }
 
 int read_file(const std::string& path, std::string& bytes) {
@@ -174,10 +250,13 @@ int read_file(const std::string& path, std::string& bytes) {
 }
 
 InputStatus read_merge_input(const std::string& path, MergeInput& input) {
-    std::string bytes;
-    int error = read_file(path, bytes);
+    input = MergeInput();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return unreadable(errno);
+    int error = keep_file(fd, input);
+    ::close(fd);
     if (error != 0) return unreadable(error);
-    return parse_merge_input(std::move(bytes), input);
+    return parse_kept(input, nullptr);
 }
 
 bool is_well_formed(std::string_view bytes, const char* encoding) {

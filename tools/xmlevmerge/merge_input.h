@@ -8,6 +8,11 @@
 // document's first byte, the last to its end), so the segments laid end to
 // end are the document itself, and two events compare equal only when their
 // bytes do.
+//
+// A large file is mapped rather than copied. Its pages stay the page cache's:
+// a pass that reads them in order lets go of those behind it (InputPass), so
+// that the merge holds a window of each input at a time, not three whole
+// documents; a page let go of is read again from the cache when asked for.
 #ifndef XMLEVMERGE_MERGE_INPUT_H
 #define XMLEVMERGE_MERGE_INPUT_H
 
@@ -15,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +32,36 @@ using ByteOffset = std::uint32_t;
 // The longest document merged, in bytes: its offsets fit a ByteOffset.
 const std::size_t kLongestInput = 0xFFFFFFFFu;
 
+// Where an input's bytes are kept: a string of them, or their file mapped.
+class InputBytes {
+public:
+    // Takes `bytes` over.
+    explicit InputBytes(std::string bytes) : m_held(std::move(bytes)) {}
+    // The `size` bytes mapped at `mapped`, unmapped when this is destroyed.
+    InputBytes(const char* mapped, std::size_t size) : m_mapped(mapped), m_size(size) {}
+    // Unmaps the mapped bytes.
+    ~InputBytes();
+    // Not copied: the object owns its mapping alone.
+    InputBytes(const InputBytes&) = delete;
+    // Not assigned: the object owns its mapping alone.
+    InputBytes& operator=(const InputBytes&) = delete;
+
+    // The bytes.
+    std::string_view view() const {
+        return m_mapped ? std::string_view(m_mapped, m_size) : std::string_view(m_held);
+    }
+    // Lets go of the whole pages within bytes [begin, end) when mapped.
+    void let_go(std::size_t begin, std::size_t end) const;
+
+private:
+    std::string m_held;
+    const char* m_mapped = nullptr;
+    std::size_t m_size = 0;
+};
+
 struct MergeInput {
-    std::string bytes;                  // the whole document as read
+    std::string_view bytes;             // the whole document as read (kept by `kept`)
+    std::unique_ptr<InputBytes> kept;   // where `bytes` are
     std::vector<EventKind> kinds;       // one per event
     std::vector<ByteOffset> begins;     // where each segment begins; one more: bytes.size()
     std::vector<std::uint32_t> depths;  // elements open around each event (a tag's own excluded)
@@ -62,6 +96,32 @@ InputStatus parse_merge_input(std::string bytes, MergeInput& input, const char* 
 
 // Reads all of the file `path` into `bytes`; returns 0 or an errno value.
 int read_file(const std::string& path, std::string& bytes);
+
+// Lets go of all of the input's bytes, for a step that reads them here and
+// there after one that read them all.
+void let_go_of(const MergeInput& input);
+
+// Lets go of an input's bytes behind a pass that reads them in order, a few
+// MiB at a time. Letting go changes no byte: it only keeps the pages out of
+// the merge's memory until they are read again.
+class InputPass {
+public:
+    // A pass over `input` from its first byte.
+    explicit InputPass(const MergeInput& input) : m_input(input) {}
+    // The pass needs no byte before `offset` any more.
+    void passed(std::size_t offset) {
+        if (offset >= m_let_go + kStep) let_go_to(offset);
+    }
+
+private:
+    // Bytes let go of at a time.
+    static const std::size_t kStep = std::size_t{4} << 20;
+    // Lets go of the bytes from m_let_go up to `offset`.
+    void let_go_to(std::size_t offset);
+
+    const MergeInput& m_input;
+    std::size_t m_let_go = 0;  // bytes before it are let go of
+};
 
 // Whether `bytes` is a well-formed document, decoded as `encoding` (null: as declared).
 bool is_well_formed(std::string_view bytes, const char* encoding = nullptr);

@@ -230,8 +230,10 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
         piece.base = bytes_of(inputs.base, chunk.base);
         piece.theirs = bytes_of(inputs.theirs, chunk.theirs);
         piece.how = settled_kind(chunk.kind);
-        // Events told apart only by the lines around them, written alike everywhere.
-        if (written_alike(inputs, piece)) piece.how = Settled::stable;
+        // Events told apart only by the lines around them, written alike
+        // everywhere (a stable chunk is so already: its bytes are not read).
+        if (piece.how != Settled::stable && written_alike(inputs, piece))
+            piece.how = Settled::stable;
         // Both sides wrote the same bytes (their new events are numbered apart).
         if (piece.how == Settled::conflict &&
             bytes_in(inputs.ours, piece.ours) == bytes_in(inputs.theirs, piece.theirs))

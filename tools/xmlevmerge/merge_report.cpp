@@ -8,7 +8,7 @@ namespace {
 // Counts lines forward through one input; offsets must not decrease.
 class LineCounter {
 public:
-    explicit LineCounter(const std::string& bytes) : m_bytes(bytes) {}
+    explicit LineCounter(std::string_view bytes) : m_bytes(bytes) {}
 
     std::uint64_t line_at(std::uint64_t offset) {
         if (offset < m_at) {  // a widened region may start before the last one asked
@@ -24,7 +24,7 @@ public:
     }
 
 private:
-    const std::string& m_bytes;
+    std::string_view m_bytes;
     std::uint64_t m_at = 0;
     std::uint64_t m_line = 1;
 };

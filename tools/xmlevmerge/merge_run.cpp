@@ -2,12 +2,16 @@
 #include "merge_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -22,6 +26,81 @@ namespace {
 
 // Conflicts beyond this are still counted as this many: the exit status holds no more.
 const std::size_t kMostConflicts = 127;
+
+// Whether the calling thread is the process's main thread.
+bool on_main_thread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
+
+// Lowers the priority of the calling thread, one reading a side, below that
+// of the one reading and numbering base, which has the most to do: on two
+// cores the three would otherwise share them alike, and the sides finish
+// first, leaving a core idle while base is numbered. Such a thread ends with
+// its side read; the main thread (the steps run on it when no thread is had)
+// keeps its priority, which could not be raised again.
+void yield_to_base() {
+    if (on_main_thread()) return;
+    errno = 0;
+    int nice = ::getpriority(PRIO_PROCESS, 0);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, 0, std::min(nice + 5, 19));
+}
+
+// Hands base's ids, once numbered, to the sides' readers, which number
+// their sides against them as soon as both are read.
+class BaseHandover {
+public:
+    // Gives base's ids (null: base will not be numbered here) and wakes the sides.
+    void give(const SegmentIds* ids) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ids = ids;
+        m_given = true;
+        m_given_now.notify_all();
+    }
+    // Base's ids, once given; null when not. Only a thread of its own waits:
+    // base is read on the main thread, so that there it would wait forever.
+    const SegmentIds* take() {
+        if (on_main_thread()) return nullptr;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_given_now.wait(lock, [this] { return m_given; });
+        return m_ids;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_given_now;
+    bool m_given = false;
+    const SegmentIds* m_ids = nullptr;
+};
+
+// Gives base's ids when it goes, however base's reading ended.
+struct Giving {
+    BaseHandover& handover;
+    const SegmentIds* ids = nullptr;
+    ~Giving() { handover.give(ids); }
+};
+
+// Reads the three inputs, numbering base as soon as it is read and each side
+// as soon as it and base are.
+void read_inputs(const MergeCommandLine& line, MergeInput (&inputs)[3], InputStatus (&read)[3],
+                 NumberedInputs& numbered) {
+    BaseHandover handover;
+    auto side = [&](int i, SegmentIds::Table table, std::unique_ptr<SegmentIds>& ids) {
+        yield_to_base();
+        read[i] = read_merge_input(i == 0 ? line.ours : line.theirs, inputs[i]);
+        const SegmentIds* base = handover.take();
+        if (read[i].kind == InputStatus::Kind::ok && base != nullptr)
+            ids.reset(new SegmentIds(inputs[i], table, base));
+    };
+    run_side_by_side({[&] {
+                          Giving giving{handover};
+                          read[1] = read_merge_input(line.base, inputs[1]);
+                          if (read[1].kind == InputStatus::Kind::ok) {
+                              numbered.base.reset(
+                                  new SegmentIds(inputs[1], SegmentIds::kBaseTable, nullptr));
+                              giving.ids = numbered.base.get();
+                          }
+                      },
+                      [&] { side(0, SegmentIds::kOursTable, numbered.ours); },
+                      [&] { side(2, SegmentIds::kTheirsTable, numbered.theirs); }});
+}
 
 // Reports how reading one input ended; false when it cannot be merged.
 bool report_input(const std::string& path, const InputStatus& status, std::FILE* errors) {
@@ -61,6 +140,9 @@ int write_file(const std::string& path, const std::string& bytes) {
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
 }
+
+// Whether the run writes a report: it counts the lines of all three inputs.
+bool reports(const MergeCommandLine& line) { return !line.report_file.empty() || line.jsonl; }
 
 bool write_report(const MergeCommandLine& line, const std::string& report, std::FILE* errors) {
     if (!line.report_file.empty()) {
@@ -127,24 +209,18 @@ bool merge_in_utf8(const MergeCommandLine& line, const DocumentEncoding (&encodi
         return false;
     }
     outcome.result = std::move(*result);
-    report = merge_report(outcome.pieces, inputs);  // offsets in the UTF-8 forms
+    if (reports(line)) report = merge_report(outcome.pieces, inputs);  // offsets in the UTF-8 forms
     return true;
 }
 
 }  // namespace
 
 int run_merge(const MergeCommandLine& line, std::FILE* errors) {
-    MergeInput ours, base, theirs;
+    MergeInput documents[3];
+    MergeInput &ours = documents[0], &base = documents[1], &theirs = documents[2];
     InputStatus read[3];
-    // Base's events are numbered while the sides are still being read.
-    std::unique_ptr<SegmentIds> base_ids;
-    run_side_by_side({[&] { read[0] = read_merge_input(line.ours, ours); },
-                      [&] {
-                          read[1] = read_merge_input(line.base, base);
-                          if (read[1].kind == InputStatus::Kind::ok)
-                              base_ids.reset(new SegmentIds(base, SegmentIds::kBaseTable, nullptr));
-                      },
-                      [&] { read[2] = read_merge_input(line.theirs, theirs); }});
+    NumberedInputs numbered;
+    read_inputs(line, documents, read, numbered);
     bool readable = report_input(line.ours, read[0], errors);
     readable = report_input(line.base, read[1], errors) && readable;
     readable = report_input(line.theirs, read[2], errors) && readable;
@@ -156,10 +232,10 @@ int run_merge(const MergeCommandLine& line, std::FILE* errors) {
     std::string report;
     if (same_byte_encoding(encodings[0], encodings[1], encodings[2])) {
         MergeInputs inputs{ours, base, theirs};
-        outcome = merge_documents(inputs, line.merge, std::move(base_ids));
-        report = merge_report(outcome.pieces, inputs);
+        outcome = merge_documents(inputs, line.merge, std::move(numbered));
+        if (reports(line)) report = merge_report(outcome.pieces, inputs);
     } else {
-        base_ids.reset();  // numbered before base is read again in UTF-8
+        numbered = NumberedInputs();  // numbered before the inputs are read again in UTF-8
         if (!merge_in_utf8(line, encodings, ours, base, theirs, outcome, report, errors))
             return kMergeTrouble;
     }

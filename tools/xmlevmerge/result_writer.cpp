@@ -75,9 +75,9 @@ public:
     }
 
 private:
-    static std::string line_end_of(const std::string& bytes) {
+    static std::string line_end_of(std::string_view bytes) {
         std::size_t lf = bytes.find('\n');
-        return lf != std::string::npos && lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
+        return lf != std::string_view::npos && lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
     }
 
     void marker(char c, const std::string& label) {
@@ -108,7 +108,10 @@ std::size_t write_result(const std::vector<MergePiece>& pieces, const MergeInput
                          const MergeOptions& options, std::string& out) {
     ConflictWriter conflicts(inputs, options, out);
     std::size_t count = 0;
+    // Most of the result is ours' bytes in order: those behind are let go of.
+    InputPass ours_pass(inputs.ours);
     for (const MergePiece& piece : pieces) {
+        ours_pass.passed(piece.ours.begin);
         if (piece.how == Settled::conflict) {
             conflicts.write(piece);
             ++count;

@@ -12,15 +12,6 @@
 
 namespace {
 
-// What an event is compared by: its segment; for the end of an empty-element
-// tag, whose segment is empty, the element's name, so that it only matches
-// the end of an element of that name.
-std::string_view compared_bytes(const MergeInput& input, std::size_t i) {
-    std::string_view segment = input.segment(i);
-    if (!segment.empty() || input.kinds[i] != EventKind::end || i == 0) return segment;
-    return start_tag_name(input.segment(i - 1));
-}
-
 // The whole lines event i's segment stands on; empty when they are longer
 // than kLongestContext. The line ends are found with memrchr and memchr,
 // which read a word at a time: every event of a line looks for them.
@@ -53,6 +44,13 @@ std::string_view lines_of(const MergeInput& input, std::size_t i) {
     return std::string_view(bytes + begin, end - begin);
 }
 
+// The bytes before event i that the keys of it and the events after it
+// never read: before the lines it stands on and the start tag before it.
+std::size_t bytes_behind(const MergeInput& input, std::size_t i) {
+    std::size_t begin = i > 0 ? input.begins[i - 1] : 0;
+    return begin > kLongestContext ? begin - kLongestContext : 0;
+}
+
 // Spreads every bit of `h` over all bits, so that the table's low bits place well.
 std::uint64_t mix(std::uint64_t h) {
     h ^= h >> 33;
@@ -65,8 +63,16 @@ std::uint64_t mix(std::uint64_t h) {
 
 }  // namespace
 
-SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* base)
-    : m_input(input), m_table(table) {
+// The name makes the end of an empty element match only the end of one of that name.
+std::string_view compared_bytes(const MergeInput& input, std::size_t i) {
+    std::string_view segment = input.segment(i);
+    if (!segment.empty() || input.kinds[i] != EventKind::end || i == 0) return segment;
+    return start_tag_name(input.segment(i - 1));
+}
+
+SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* base,
+                       Comparison comparison)
+    : m_input(input), m_table(table), m_comparison(base ? base->m_comparison : comparison) {
     m_ids.reserve(input.size());
     if (base == nullptr) {
         number_alone();
@@ -76,18 +82,23 @@ SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* b
 }
 
 void SegmentIds::number_alone() {
-    // Sized for every event at once, the table never grows here, so the
-    // slots of a batch of keys can be fetched into the cache before they are
-    // probed: the table is far larger than the cache and each key lands in
-    // it at random.
-    reserve(m_input.size());
+    // The table has room for a batch of keys before the batch is hashed, so
+    // that it never grows inside one and the slots of the batch can be
+    // fetched into the cache before they are probed: the table is far larger
+    // than the cache and each key lands in it at random. Sized at first for
+    // half the events (half of a document's events recur with their lines),
+    // it grows when more are distinct.
+    reserve(m_input.size() / 2);
     const std::size_t kBatch = 16;
     Key keys[kBatch];
     std::uint64_t hashes[kBatch];
     KeyHasher hasher;
-    std::size_t mask = m_slots.size() - 1;
+    InputPass pass(m_input);
     for (std::size_t first = 0; first < m_input.size(); first += kBatch) {
         std::size_t count = std::min(kBatch, m_input.size() - first);
+        pass.passed(bytes_behind(m_input, first));
+        make_room(count);
+        std::size_t mask = m_slots.size() - 1;
         for (std::size_t k = 0; k < count; ++k) {
             keys[k] = key_of(first + k);
             hashes[k] = hasher.hash(keys[k]);
@@ -103,7 +114,10 @@ void SegmentIds::number_against(const SegmentIds& base) {
     // holds base's events in base's order, and an event equal to base's
     // expected one has its id without a look-up in the table.
     std::size_t expected = 0;
+    InputPass own_pass(m_input), base_pass(base.m_input);
     for (std::size_t i = 0; i < m_input.size(); ++i) {
+        own_pass.passed(bytes_behind(m_input, i));
+        base_pass.passed(bytes_behind(base.m_input, expected));
         Key key = key_of(i);
         if (expected < base.m_ids.size() && base.key_of(expected) == key) {
             m_ids.push_back(base.m_ids[expected++]);
@@ -119,6 +133,9 @@ void SegmentIds::number_against(const SegmentIds& base) {
         }
         m_ids.push_back(id);
     }
+    // A look-up may have read base's first event of a key far behind.
+    let_go_of(base.m_input);
+    let_go_of(m_input);
 }
 
 std::uint64_t SegmentIds::KeyHasher::hash(const Key& key) {
@@ -131,6 +148,15 @@ std::uint64_t SegmentIds::KeyHasher::hash(const Key& key) {
                mix(m_lines_hash ^ static_cast<std::uint64_t>(key.kind)));
 }
 
+bool SegmentIds::holds(const Slot& slot, const Key& key, std::uint64_t hash) const {
+    if (slot.hash() != hash) return false;
+    // Hashed: equal hashes are taken as equal keys, to be confirmed where
+    // the result rests on them; exact: the key held is compared, wherever
+    // in the input its event is.
+    return m_comparison == Comparison::hashed ||
+           key_of(m_keys[(slot.id_plus_one - 1) & kIndexMask]) == key;
+}
+
 bool SegmentIds::find(const Key& key, std::uint64_t hash, EventId& id) const {
     if (m_slots.empty()) return false;
     std::size_t mask = m_slots.size() - 1;
@@ -138,21 +164,16 @@ bool SegmentIds::find(const Key& key, std::uint64_t hash, EventId& id) const {
         const Slot& slot = m_slots[at];
         if (slot.id_plus_one == 0) return false;
         id = slot.id_plus_one - 1;
-        if (slot.hash == static_cast<std::uint32_t>(hash >> 32) &&
-            key_of(m_keys[id & kIndexMask]) == key)
-            return true;
+        if (holds(slot, key, hash)) return true;
     }
 }
 
 EventId SegmentIds::add(const Key& key, std::uint64_t hash, std::size_t event) {
-    if ((m_keys.size() + 1) * 4 > m_slots.size() * 3) grow();
+    make_room(1);
     std::size_t mask = m_slots.size() - 1;
     std::size_t at = (hash >> 32) & mask;
     for (; m_slots[at].id_plus_one != 0; at = (at + 1) & mask) {
-        EventId id = m_slots[at].id_plus_one - 1;
-        if (m_slots[at].hash == static_cast<std::uint32_t>(hash >> 32) &&
-            key_of(m_keys[id & kIndexMask]) == key)
-            return id;
+        if (holds(m_slots[at], key, hash)) return m_slots[at].id_plus_one - 1;
     }
     if (m_keys.size() >= (std::size_t{1} << kIndexBits)) {
         std::fputs("xmlevmerge: too many distinct events to merge\n", stderr);
@@ -161,28 +182,33 @@ EventId SegmentIds::add(const Key& key, std::uint64_t hash, std::size_t event) {
     EventId id = static_cast<EventId>(static_cast<unsigned>(key.kind) << kKindShift |
                                       static_cast<unsigned>(m_table) << kIndexBits | m_keys.size());
     m_keys.push_back(static_cast<std::uint32_t>(event));
-    m_slots[at] = Slot{static_cast<std::uint32_t>(hash >> 32), id + 1};
+    m_slots[at] =
+        Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(hash >> 32), id + 1};
     return id;
 }
 
 void SegmentIds::forget_table() {
-    std::vector<Slot>().swap(m_slots);
+    ZeroedTable<Slot>().swap(m_slots);
     std::vector<std::uint32_t>().swap(m_keys);
 }
 
 void SegmentIds::reserve(std::size_t keys) {
     std::size_t size = 1024;
     while (size * 3 < keys * 4) size *= 2;
-    m_slots.assign(size, Slot{0, 0});
+    ZeroedTable<Slot>(size).swap(m_slots);
     m_keys.reserve(keys);
 }
 
+void SegmentIds::make_room(std::size_t more) {
+    if ((m_keys.size() + more) * 4 > m_slots.size() * 3) grow();
+}
+
 void SegmentIds::grow() {
-    std::vector<Slot> bigger(m_slots.empty() ? 1024 : m_slots.size() * 2, Slot{0, 0});
+    ZeroedTable<Slot> bigger(m_slots.empty() ? 1024 : m_slots.size() * 2);
     std::size_t mask = bigger.size() - 1;
     for (const Slot& slot : m_slots) {
         if (slot.id_plus_one == 0) continue;
-        std::size_t at = slot.hash & mask;
+        std::size_t at = slot.hash_high & mask;
         while (bigger[at].id_plus_one != 0) at = (at + 1) & mask;
         bigger[at] = slot;
     }

@@ -4,6 +4,14 @@
 // The ids carry the kind in their top bits, as the diff expects, and which
 // inputs hold each segment.
 //
+// Events are compared by a 64-bit hash of their kind, bytes and lines: a
+// table probe then touches nothing but the table, where confirming the bytes
+// of every match would fetch an earlier event's bytes from anywhere in the
+// document (half of base's events recur). A hash can match events that
+// differ, so the merge confirms by their bytes every match its result rests
+// on (matched_bytes.h) and numbers the inputs again comparing bytes
+// (Comparison::exact) should one fail.
+//
 // Comparing the lines too anchors the alignment as a line diff is anchored:
 // "</source>" or a line's indentation recur all through a document and would
 // match anywhere, but on a line of its own text each is told apart. Lines
@@ -16,13 +24,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "merge_input.h"
+#include "zeroed_table.h"
 
 // The longest lines compared with the events on them, in bytes.
 const std::size_t kLongestContext = 1024;
+
+// What event `i` of `input` is compared by: its segment; for the end of an
+// empty-element tag, whose segment is empty, the element's name.
+std::string_view compared_bytes(const MergeInput& input, std::size_t i);
 
 // The ids of one input's events, equal where the events compare equal.
 // Base's table is built first; each side then looks its events up in it
@@ -33,11 +47,17 @@ class SegmentIds {
 public:
     // Which table an id comes from (bits above the index).
     enum Table : unsigned { kBaseTable = 0, kOursTable = 1, kTheirsTable = 2 };
+    // How events found equal by their hash are told equal.
+    enum class Comparison {
+        hashed,  // by the hash alone: the caller confirms the matches it uses
+        exact    // by their bytes and lines too
+    };
 
     // Numbers `input`'s events in the table `table`, looking them up in
-    // `base` first when one is given (a side's). The input must outlive the
-    // object: segments are not copied.
-    SegmentIds(const MergeInput& input, Table table, const SegmentIds* base);
+    // `base` first when one is given (a side's, which compares as base
+    // does). The input must outlive the object: segments are not copied.
+    SegmentIds(const MergeInput& input, Table table, const SegmentIds* base,
+               Comparison comparison = Comparison::hashed);
 
     // The ids, one per event.
     const std::vector<EventId>& ids() const { return m_ids; }
@@ -56,11 +76,15 @@ private:
             return kind == other.kind && bytes == other.bytes && lines == other.lines;
         }
     };
-    // One slot of the open-addressing table: the top half of the key's
-    // hash (the bottom half places it) and its id + 1 (0: empty).
+    // One slot of the open-addressing table: the key's hash in two halves
+    // (the top one places it), so that a slot takes 12 bytes, not 16, and
+    // its id + 1 (0: empty).
     struct Slot {
-        std::uint32_t hash;
+        std::uint32_t hash_low;
+        std::uint32_t hash_high;
         std::uint32_t id_plus_one;
+        // The hash it holds.
+        std::uint64_t hash() const { return std::uint64_t{hash_high} << 32 | hash_low; }
     };
 
     // Index bits of an id: below the kind bits and the two table bits.
@@ -84,6 +108,8 @@ private:
     // Numbers the input's events as `base`'s ids where base holds them, in
     // this table where it does not (a side's).
     void number_against(const SegmentIds& base);
+    // Whether `slot` holds `key`, whose hash is `hash`.
+    bool holds(const Slot& slot, const Key& key, std::uint64_t hash) const;
     // The id of `key` in this table, nothing when absent.
     bool find(const Key& key, std::uint64_t hash, EventId& id) const;
     // The id of `key`, event `event` of the input, adding it when new.
@@ -92,15 +118,24 @@ private:
     void grow();
     // Sizes the empty table for `keys` keys.
     void reserve(std::size_t keys);
+    // Grows the table, when needed, so that `more` keys can be added without growing.
+    void make_room(std::size_t more);
 
     // The key of event `i` of the input the table numbers.
     Key key_of(std::size_t i) const;
 
     const MergeInput& m_input;
     Table m_table;
-    std::vector<Slot> m_slots;          // power of two, at most three quarters full
+    Comparison m_comparison;
+    ZeroedTable<Slot> m_slots;          // power of two, at most three quarters full
     std::vector<std::uint32_t> m_keys;  // per index: the event of m_input it stands for
     std::vector<EventId> m_ids;
+};
+
+// The ids of the three inputs, numbered (all three, base's alone, or none)
+// before the merge, while the inputs are read.
+struct NumberedInputs {
+    std::unique_ptr<SegmentIds> ours, base, theirs;  // their ids, when numbered
 };
 
 #endif  // XMLEVMERGE_SEGMENT_IDS_H
