@@ -28,10 +28,11 @@
 #      in TESTBED_DIR for a week) when this machine offers one; otherwise the
 #      check says why, and step 5 is the install check.
 #
-# The two package builds run at once, and the testbed's system is made while
-# they run: each of the three waits on something else for long stretches
-# (dh's single-threaded helpers, the archive), so together they take little
-# more than the longest of them.
+# The testbed's system is made while the packages build, and the second
+# build runs while the first one's packages are checked: each of them waits
+# on something else for long stretches (dh's single-threaded helpers, the
+# archive, the testbed's set-up), so side by side they keep the processors
+# busy.
 #
 # usage: packaging/check-debs.sh SOURCE_DIR WORK_DIR REFERENCE_XMLEVENTS CXX [TESTBED_DIR]
 # Needs dpkg-dev, debhelper and lintian; exits 77 (skipped) without them.
@@ -110,20 +111,19 @@ build_packages() {
 # The second copy of the source, under another name, for check_reproducible.
 again="$work_dir/again/dvexpxml-rebuilt"
 
-# Builds the packages of the copy and, at the same time, of a second copy.
-build_packages_twice() {
+# Starts building the packages of the second copy in the background.
+again_job=""
+start_second_build() {
   copy_source "$again"
   build_packages "$again" dpkg-buildpackage-again.log &
-  local again_job=$!
-  if ! build_packages "$copy" dpkg-buildpackage.log; then
-    wait "$again_job" || true
-    exit 1
-  fi
-  wait "$again_job" || exit 1
+  again_job=$!
 }
 
 # The same source built again elsewhere gives the same packages.
 check_reproducible() {
+  local job=$again_job
+  again_job=""
+  wait "$job" || exit 1
   local deb
   for deb in "$debs_dir"/*.deb; do
     cmp -s "$deb" "$(dirname "$again")/$(basename "$deb")" ||
@@ -335,12 +335,18 @@ run_autopkgtests() {
     "$work_dir/autopkgtest/output/summary"
 }
 
+# What runs in the background is waited for, also when a check fails: the
+# testbed's system is then left whole for the next run.
+wait_for_background() {
+  finish_testbed >/dev/null 2>&1 || true
+  [ -z "$again_job" ] || wait "$again_job" 2>/dev/null || true
+}
+
 copy_source "$copy"
 start_testbed
-# A failed check leaves the testbed's system whole for the next run.
-trap 'finish_testbed >/dev/null 2>&1 || true' EXIT
-build_packages_twice
-check_reproducible
+trap wait_for_background EXIT
+build_packages "$copy" dpkg-buildpackage.log
+start_second_build
 run_lintian
 install_packages
 check_runpaths
@@ -350,4 +356,5 @@ check_launcher
 check_consumers
 check_purge
 run_autopkgtests
+check_reproducible
 echo "check-debs: ok: $(cd "$debs_dir" && echo *.deb)"
