@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared_insertions.h"
+
 namespace {
 
 // How far apart in base (in events) two insertions may lie to be taken for one.
@@ -141,9 +143,209 @@ void settle_alike_windows(std::vector<MergePiece>& pieces, const MergeInputs& in
     }
 }
 
+// The most events of one side a window whose insertions may hold the other
+// side's is compared over.
+const std::size_t kLongestHeldWindow = 4096;
+
+bool is_insertion(const MergePiece& piece) { return piece.events.base.size() == 0; }
+
+// Events [begin, end) of one input, to compare with another's.
+struct EventRun {
+    const MergeInput& input;
+    std::size_t begin, end;
+    std::size_t size() const { return end - begin; }
+    bool same_as(std::size_t i, const EventRun& other, std::size_t j) const {
+        return input.kinds[begin + i] == other.input.kinds[other.begin + j] &&
+               input.segment(begin + i) == other.input.segment(other.begin + j);
+    }
+};
+
+// Whether `outer` is `inner` with events inserted: what remains of `inner`
+// between the events both begin and end with stands whole in what remains of
+// `outer`.
+bool holds(const EventRun& outer, const EventRun& inner) {
+    std::size_t shortest = std::min(outer.size(), inner.size());
+    std::size_t prefix = 0, suffix = 0;
+    while (prefix < shortest && outer.same_as(prefix, inner, prefix)) ++prefix;
+    while (prefix + suffix < shortest &&
+           outer.same_as(outer.size() - 1 - suffix, inner, inner.size() - 1 - suffix))
+        ++suffix;
+    std::size_t inner_rest = inner.size() - prefix - suffix;
+    std::size_t outer_rest = outer.size() - prefix - suffix;
+    for (std::size_t at = 0; at + inner_rest <= outer_rest; ++at) {
+        std::size_t k = 0;
+        while (k < inner_rest && outer.same_as(prefix + at + k, inner, prefix + k)) ++k;
+        if (k == inner_rest) return true;
+    }
+    return false;
+}
+
+// Windows of pieces in which both sides only inserted, and what one side
+// wrote there holds all the other wrote: both inserted some entries, and one
+// side more around them, which the alignments cut into apart insertions. The
+// window is written as the side that holds the other's wrote it.
+class HeldWindows {
+public:
+    HeldWindows(std::vector<MergePiece>& pieces, const MergeInputs& inputs)
+        : m_pieces(pieces), m_in(inputs) {}
+
+    void run() {
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            if (m_pieces[i].how == Settled::theirs && is_insertion(m_pieces[i])) settle_around(i);
+        }
+    }
+
+private:
+    void settle_around(std::size_t i) {
+        std::size_t lowest = i > kWindowReach ? i - kWindowReach : 0;
+        std::size_t highest = std::min(m_pieces.size() - 1, i + kWindowReach);
+        for (std::size_t first = i + 1; first-- > lowest;) {
+            for (std::size_t last = i; last <= highest; ++last) {
+                if (settle(first, last)) return;
+            }
+        }
+    }
+
+    // Settles pieces [first, last] when one side's insertions there hold the other's.
+    bool settle(std::size_t first, std::size_t last) {
+        bool ours_inserted = false;
+        for (std::size_t k = first; k <= last; ++k) {
+            const MergePiece& piece = m_pieces[k];
+            if (!written_from_one_side(piece.how)) return false;
+            bool changed = piece.how == Settled::ours || piece.how == Settled::theirs;
+            if (changed && !is_insertion(piece)) return false;
+            if (piece.how == Settled::ours) ours_inserted = true;
+        }
+        if (!ours_inserted) return false;
+        EventRun ours{m_in.ours, m_pieces[first].events.ours.begin, m_pieces[last].events.ours.end};
+        EventRun theirs{m_in.theirs, m_pieces[first].events.theirs.begin,
+                        m_pieces[last].events.theirs.end};
+        if (ours.size() > kLongestHeldWindow || theirs.size() > kLongestHeldWindow) return false;
+        // Ours' insertions written by writing theirs' bytes, none; theirs' by writing ours'.
+        Settled from, to;
+        if (holds(ours, theirs)) {
+            from = Settled::theirs;
+            to = Settled::same;
+        } else if (holds(theirs, ours)) {
+            from = Settled::ours;
+            to = Settled::theirs;
+        } else {
+            return false;
+        }
+        for (std::size_t k = first; k <= last; ++k) {
+            if (m_pieces[k].how == from) m_pieces[k].how = to;
+        }
+        return true;
+    }
+
+    std::vector<MergePiece>& m_pieces;
+    const MergeInputs& m_in;
+};
+
+// Insertions of the two sides that the equal events between them could move
+// to one place, holding one element alike but neither all of the other's
+// (which HeldWindows takes once): kept both, that element would be written
+// twice, so they are one conflict.
+class OnePlaceDuplicates {
+public:
+    OnePlaceDuplicates(std::vector<MergePiece>& pieces, const MergeInputs& inputs)
+        : m_pieces(pieces), m_in(inputs) {}
+
+    void run() {
+        std::vector<MergePiece> out;
+        out.reserve(m_pieces.size());
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            std::size_t j = i;
+            if (one_side_insertion(m_pieces[i])) j = duplicate_after(i);
+            out.push_back(j == i ? std::move(m_pieces[i]) : joined(i, j));
+            i = j;
+        }
+        m_pieces.swap(out);
+    }
+
+private:
+    static bool one_side_insertion(const MergePiece& piece) {
+        return (piece.how == Settled::ours || piece.how == Settled::theirs) && is_insertion(piece);
+    }
+
+    static ItemRange own_events(const MergePiece& piece) {
+        return piece.how == Settled::ours ? piece.events.ours : piece.events.theirs;
+    }
+
+    const MergeInput& own_input(const MergePiece& piece) const {
+        return piece.how == Settled::ours ? m_in.ours : m_in.theirs;
+    }
+
+    // The piece of the other side's insertion, past pieces nobody changed,
+    // that piece `i` duplicates at one place; `i` when there is none.
+    std::size_t duplicate_after(std::size_t i) const {
+        std::size_t between = 0;  // equal events between the two insertions
+        for (std::size_t j = i + 1; j < m_pieces.size() && j <= i + kWindowReach; ++j) {
+            const MergePiece& piece = m_pieces[j];
+            if (piece.how == Settled::stable) {
+                between += piece.events.base.size();
+                continue;
+            }
+            if (!one_side_insertion(piece) || piece.how == m_pieces[i].how) return i;
+            return between > 0 && duplicates(m_pieces[i], between, piece) ? j : i;
+        }
+        return i;
+    }
+
+    // Whether `first`, moved along the `between` equal events after it, or
+    // `second`, moved back along them, meets the other as whole elements with
+    // one alike.
+    bool duplicates(const MergePiece& first, std::size_t between, const MergePiece& second) const {
+        ItemRange a = own_events(first), b = own_events(second);
+        const MergeInput& a_in = own_input(first);
+        const MergeInput& b_in = own_input(second);
+        bool forward = true, back = true;
+        for (std::size_t k = 0; k < between; ++k) {
+            forward = forward && a.end + k < a_in.size() &&
+                      a_in.segment(a.begin + k) == a_in.segment(a.end + k);
+            back = back && b.begin >= k + 1 && b.end >= b.begin + k + 1 &&
+                   b_in.segment(b.begin - k - 1) == b_in.segment(b.end - k - 1);
+        }
+        if (forward && alike_element(first, {a.begin + between, a.end + between}, second, b))
+            return true;
+        return back && alike_element(first, a, second, {b.begin - between, b.end - between});
+    }
+
+    // Whether `a_items` of piece `a`'s side and `b_items` of `b`'s are whole
+    // elements with one alike.
+    bool alike_element(const MergePiece& a, ItemRange a_items, const MergePiece& b,
+                       ItemRange b_items) const {
+        if (!whole_elements(own_input(a), a_items) || !whole_elements(own_input(b), b_items))
+            return false;
+        return a.how == Settled::ours ? share_an_element(m_in.ours, a_items, m_in.theirs, b_items)
+                                      : share_an_element(m_in.ours, b_items, m_in.theirs, a_items);
+    }
+
+    // Pieces [first, last] as one conflict.
+    MergePiece joined(std::size_t first, std::size_t last) const {
+        const MergePiece& a = m_pieces[first];
+        const MergePiece& b = m_pieces[last];
+        MergePiece piece;
+        piece.how = Settled::conflict;
+        piece.ours = {a.ours.begin, b.ours.end};
+        piece.base = {a.base.begin, b.base.end};
+        piece.theirs = {a.theirs.begin, b.theirs.end};
+        piece.events.kind = ChunkKind::both;
+        piece.events.ours = {a.events.ours.begin, b.events.ours.end};
+        piece.events.base = {a.events.base.begin, b.events.base.end};
+        piece.events.theirs = {a.events.theirs.begin, b.events.theirs.end};
+        return piece;
+    }
+
+    std::vector<MergePiece>& m_pieces;
+    const MergeInputs& m_in;
+};
+
 }  // namespace
 
 void drop_duplicate_insertions(std::vector<MergePiece>& pieces, const MergeInputs& inputs) {
     settle_alike_windows(pieces, inputs);
     DuplicateFilter(pieces, inputs).run();
+    HeldWindows(pieces, inputs).run();
+    OnePlaceDuplicates(pieces, inputs).run();
 }

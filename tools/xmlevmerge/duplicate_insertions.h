@@ -8,8 +8,12 @@
 // writes the entry twice. A run of pieces that reads the same in ours and in
 // theirs is written once, as ours wrote it; so is a whole insertion of
 // theirs that is ours' cut elsewhere along the same events (within kNearby
-// events of base). The very same element inserted at places of base apart
-// is kept twice, as a line merge keeps it: both sides may have meant it.
+// events of base); so is a window of insertions one side's text of which
+// holds all the other's (HeldWindows). The very same element inserted at
+// places of base apart is kept twice, as a line merge keeps it: both sides
+// may have meant it; but two insertions only equal events apart that could
+// move to one place and hold one element alike, neither all of the other's,
+// are one conflict (OnePlaceDuplicates).
 #ifndef XMLEVMERGE_DUPLICATE_INSERTIONS_H
 #define XMLEVMERGE_DUPLICATE_INSERTIONS_H
 

@@ -2,6 +2,7 @@
 #include "sibling_insertions.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -91,6 +92,55 @@ bool all_named(const std::vector<Sibling>& siblings, std::string_view name) {
                        [&](const Sibling& s) { return s.name == name; });
 }
 
+// The siblings named `name` at the end of `siblings`, up to the first of another name.
+std::vector<Sibling> trailing_run(const std::vector<Sibling>& siblings, std::string_view name) {
+    auto first = std::find_if(siblings.rbegin(), siblings.rend(),
+                              [&](const Sibling& s) { return s.name != name; });
+    return std::vector<Sibling>(first.base(), siblings.end());
+}
+
+// The siblings named `name` at the start of `siblings`, up to the first of another name.
+std::vector<Sibling> leading_run(const std::vector<Sibling>& siblings, std::string_view name) {
+    auto last = std::find_if(siblings.begin(), siblings.end(),
+                             [&](const Sibling& s) { return s.name != name; });
+    return std::vector<Sibling>(siblings.begin(), last);
+}
+
+std::set<std::string> identities(std::initializer_list<const std::vector<Sibling>*> lists) {
+    std::set<std::string> all;
+    for (const std::vector<Sibling>* list : lists) {
+        for (const Sibling& s : *list) all.insert(s.identity);
+    }
+    return all;
+}
+
+// The identities of the siblings around `items` in their parent; false when
+// the parent is not whole.
+bool held_around(const MergeInput& input, ItemRange items, std::set<std::string>& held) {
+    ItemRange children;
+    std::vector<Sibling> before, after;
+    std::uint32_t depth = input.depths[items.begin];
+    if (!parent_children(input, items.begin, children) ||
+        !siblings_in(input, children.begin, items.begin, depth, before) ||
+        !siblings_in(input, items.end, children.end, depth, after))
+        return false;
+    held = identities({&before, &after});
+    return true;
+}
+
+// Whether one of `inserted` names an entry the other side's parent holds
+// (`other_held`, inserted there apart or cut differently) and its own side's
+// does not (`own_held`): keeping it would write that entry twice.
+bool written_twice(const std::vector<Sibling>& inserted, const std::set<std::string>& other_held,
+                   const std::set<std::string>& own_held) {
+    return std::any_of(inserted.begin(), inserted.end(), [&](const Sibling& s) {
+        return other_held.count(s.identity) != 0 && own_held.count(s.identity) == 0;
+    });
+}
+
+// The fewest like siblings around an insertion that make a list among children of other names.
+const std::size_t kShortestMixedList = 2;
+
 }  // namespace
 
 bool like_siblings_inserted(const MergeInput& ours, ItemRange ours_items, const MergeInput& theirs,
@@ -107,11 +157,28 @@ bool like_siblings_inserted(const MergeInput& ours, ItemRange ours_items, const 
     if (!siblings_in(ours, children.begin, ours_items.begin, depth, before)) return false;
     if (!siblings_in(ours, ours_items.end, children.end, depth, after)) return false;
     if (before.empty() && after.empty()) return false;  // no list to join
+    std::set<std::string> ours_held = identities({&before, &after}), theirs_held;
+    if (!held_around(theirs, theirs_items, theirs_held)) return false;
+    if (written_twice(ours_new, theirs_held, ours_held) ||
+        written_twice(theirs_new, ours_held, theirs_held))
+        return false;
 
     std::string_view name = ours_new.front().name;
-    if (!all_named(ours_new, name) || !all_named(theirs_new, name) || !all_named(before, name) ||
-        !all_named(after, name))
-        return false;
+    if (!all_named(ours_new, name) || !all_named(theirs_new, name)) return false;
+    // In a parent of mixed children, the list is the run of like siblings the
+    // insertions join, and it takes two of them to show one. At a run's edge
+    // against a sibling of another name the insertions might as well belong
+    // after that sibling, or before it, in either order: only the parent's
+    // first and last children end a run without that doubt.
+    if (!all_named(before, name) || !all_named(after, name)) {
+        std::vector<Sibling> before_run = trailing_run(before, name);
+        std::vector<Sibling> after_run = leading_run(after, name);
+        if (before_run.size() + after_run.size() < kShortestMixedList) return false;
+        if (before_run.empty() != before.empty() || after_run.empty() != after.empty())
+            return false;
+        before.swap(before_run);
+        after.swap(after_run);
+    }
     std::set<std::string> ours_entries;
     for (const Sibling& s : ours_new) ours_entries.insert(s.identity);
     for (const Sibling& s : theirs_new) {
