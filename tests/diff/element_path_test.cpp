@@ -1,22 +1,30 @@
 // SPDX-License-Identifier: MIT
 // Element paths: each step's index among siblings of its name, whatever the
-// number of distinct names, the depth, or where the walk starts.
+// number of distinct names, the depth, or where the walk starts; the same
+// whether the walk reads the start tags' records or the ordinals a reader
+// numbered them with.
 #include <dvexpxml_tools/element_path.h>
 #include <dvexpxml_tools/path_tracker.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 // A document in a shorthand: "<a" opens a (with the attribute id="a-key"),
-// ">" closes the innermost element, anything else is a text.
+// ">" closes the innermost element, anything else is a text. With
+// `numbered_from`, each start tag is numbered among its siblings as a reader
+// numbers it, counting from the elements open there.
 struct Events {
     EventPool pool;
     EventStream stream;
 
-    explicit Events(const std::vector<std::string>& events) {
+    explicit Events(const std::vector<std::string>& events,
+                    const PathTracker* numbered_from = nullptr) {
+        std::optional<PathTracker> numbering;
+        if (numbered_from != nullptr) numbering.emplace(*numbered_from);
         for (const std::string& event : events) {
             std::string record;
             if (event[0] == '<') {
@@ -30,7 +38,14 @@ struct Events {
             }
             EventId id = pool.intern(record.data(), record.size(), kSideOld);
             stream.append(id, id, 1, static_cast<long>(stream.size()));
+            if (numbering) number(*numbering, pool.bytes(id));
         }
+    }
+
+    void number(PathTracker& open, const EventBytes& bytes) {
+        EventKind kind = static_cast<EventKind>(bytes.data[0]);
+        if (kind == EventKind::start) stream.append_ordinal(open.take_start(bytes));
+        if (kind == EventKind::end) open.take_end();
     }
 };
 
@@ -49,6 +64,12 @@ TEST_P(ElementPathCases, StepsCountSiblingsOfTheSameNameOnly) {
     std::vector<PathKey> keys;
     ElementPath path(events.stream, events.pool, keys);
     EXPECT_EQ(path.path_at(c.index), c.path);
+
+    PathTracker top(keys);
+    Events numbered(c.events, &top);
+    ASSERT_TRUE(numbered.stream.has_ordinals());
+    ElementPath by_ordinals(numbered.stream, numbered.pool, keys);
+    EXPECT_EQ(by_ordinals.path_at(c.index), c.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,6 +120,21 @@ TEST(ElementPath, ManyDistinctSiblingNamesEachCountOnce) {
     EXPECT_EQ(path.path_at(1 + 2 * 2500), "/r/e500[3]");
 }
 
+TEST(ElementPath, OrdinalsOfManyBytesReadBack) {
+    std::vector<std::string> events{"<r"};
+    for (int i = 0; i < 20000; ++i) {
+        events.push_back("<a");
+        events.push_back(">");
+    }
+    std::vector<PathKey> keys;
+    PathTracker top(keys);
+    Events doc(events, &top);
+    ElementPath path(doc.stream, doc.pool, keys);
+    EXPECT_EQ(path.path_at(1 + 2 * 127), "/r/a[128]");
+    EXPECT_EQ(path.path_at(1 + 2 * 16383), "/r/a[16384]");
+    EXPECT_EQ(path.path_at(1 + 2 * 19999), "/r/a[20000]");
+}
+
 TEST(ElementPath, DeepNestingGivesEveryLevel) {
     std::vector<std::string> events;
     for (int i = 0; i < 2000; ++i) events.push_back("<a");
@@ -129,6 +165,16 @@ TEST(ElementPath, AWalkCanStartWhereAnotherLeftOff) {
     ElementPath path(rest.stream, rest.pool, open);
     EXPECT_EQ(path.path_at(0), "/r/a[2]");
     EXPECT_EQ(path.path_at(2), "/r/a[3]");
+
+    // Numbered from the same open elements: the end tag closes one of them.
+    Events numbered({"t", ">", "<a", "<b", ">", ">", ">", "t"}, &open);
+    ElementPath by_ordinals(numbered.stream, numbered.pool, open);
+    EXPECT_EQ(by_ordinals.path_at(0), "/r/a[2]");
+    EXPECT_EQ(by_ordinals.path_at(2), "/r/a[3]");
+    EXPECT_EQ(by_ordinals.path_at(3), "/r/a[3]/b");
+    EXPECT_EQ(by_ordinals.path_at(5), "/r/a[3]");
+    EXPECT_EQ(by_ordinals.path_at(6), "/r");
+    EXPECT_EQ(by_ordinals.path_at(7), "/");
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ const InBoth kAllInBoth = [](EventId) { return true; };
 
 ChangeFlags diff(const Ids& a, const Ids& b, bool minimal = true,
                  const InBoth& in_both = kAllInBoth) {
-    return diff_events(a.data(), a.size(), b.data(), b.size(), in_both, minimal);
+    return diff_events(a.data(), a.size(), b.data(), b.size(), in_both,
+                       minimal ? DiffSearch::shortest : DiffSearch::bounded);
 }
 
 // The events a script keeps, in order.
@@ -83,6 +84,19 @@ TEST(DiffScripts, RandomPairsGetExactShortestScripts) {
         Ids b = round % 2 == 0 ? random_ids(rng, rng() % 40, alphabet)
                                : edited(rng, a, 1 + rng() % 6, alphabet);
         ChangeFlags flags = diff(a, b);
+        ASSERT_EQ(kept(a, flags.old_changed), kept(b, flags.new_changed)) << "round " << round;
+        ASSERT_EQ(changes(flags), shortest(a, b)) << "round " << round;
+    }
+}
+
+TEST(DiffScripts, ASearchShortestWhileCheapIsShortestOnSmallPairs) {
+    std::mt19937 rng(21);
+    for (int round = 0; round < 200; ++round) {
+        EventId alphabet = 2 + rng() % 6;
+        Ids a = random_ids(rng, rng() % 40, alphabet);
+        Ids b = edited(rng, a, 1 + rng() % 8, alphabet);
+        ChangeFlags flags = diff_events(a.data(), a.size(), b.data(), b.size(), kAllInBoth,
+                                        DiffSearch::shortest_while_cheap);
         ASSERT_EQ(kept(a, flags.old_changed), kept(b, flags.new_changed)) << "round " << round;
         ASSERT_EQ(changes(flags), shortest(a, b)) << "round " << round;
     }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The event store: the pool gives equal records one id and tells which
 // documents hold each; a stream gives back every event's position, however
-// far apart or far out.
+// far apart or far out; a record's bytes are copied whole whatever its length.
 #include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_stream.h>
+#include <dvexpxml_tools/record_copy.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -90,6 +91,18 @@ TEST(EventPool, ABatchGetsTheIdsOfOneInternEachAndTellsWhatTheSideHeldBefore) {
     EXPECT_EQ(pool.sides(old_ids[5]), kSideOld | kSideNew);
     EventBytes bytes = pool.bytes(old_ids[1099]);
     EXPECT_EQ(std::string(bytes.data, bytes.length), records[1099]);
+}
+
+TEST(RecordCopy, EveryLengthIsCopiedWholeAndNoByteMore) {
+    std::string from;
+    for (int i = 0; i < 80; ++i) from += static_cast<char>('!' + i);
+    for (std::size_t length = 0; length <= 70; ++length) {
+        std::string to(80, '\0');
+        copy_record(&to[1], from.data(), length);
+        EXPECT_EQ(to.substr(1, length), from.substr(0, length)) << length;
+        EXPECT_EQ(to[0], '\0') << length;
+        EXPECT_EQ(to.substr(1 + length), std::string(79 - length, '\0')) << length;
+    }
 }
 
 TEST(EventStream, PositionsComeBackEvenWhenTheyDoNotPack) {

@@ -102,6 +102,32 @@ TEST(HeldBlanks, BlanksBeyondTheWindowLoseNoEvent) {
     EXPECT_EQ(sink.records, expected);
 }
 
+// Blanks ever deeper, each still waiting when the window is full: the
+// events before the oldest pass on while the rest wait, so the held records
+// are moved down now and then; every one arrives whole.
+TEST(HeldBlanks, ALongWaitKeepsEveryRecordWhole) {
+    Collected sink;
+    HeldBlanks held(sink);
+    Records expected;
+    for (std::size_t depth = 1; depth <= 60; ++depth) {
+        held.blank("\n", 1, 0, depth);
+        for (int i = 0; i < 100; ++i) {
+            std::string record(1000, static_cast<char>('a' + i % 26));
+            record += std::to_string(depth) + "." + std::to_string(i);
+            std::string shown = record + "|shown";
+            if (i % 7 == 0) {
+                held.event(record, shown, 1, i);
+                expected.push_back(record + "|" + shown);
+            } else {
+                same(held, record, i);
+                expected.push_back(record);
+            }
+        }
+    }
+    held.finish();
+    EXPECT_EQ(sink.records, expected);
+}
+
 TEST(HeldBlanks, TheEndOfTheDocumentDropsWhatWaits) {
     Collected sink;
     HeldBlanks held(sink);

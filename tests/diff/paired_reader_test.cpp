@@ -70,6 +70,65 @@ TEST(PairedReader, TheStreamsBeginAWindowBeforeTheFirstDifference) {
     EXPECT_EQ(path.path_at(kWindow), "/list/item[15001]");
 }
 
+// `depth` nested elements around `text`, with `before` ahead of them.
+std::string nested(int depth, const std::string& text, const std::string& before = "") {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    return "<r>" + before + open + text + close + "</r>\n";
+}
+
+// 5000 siblings of distinct names after `before`.
+std::string many_names(const std::string& before) {
+    std::string text = "<r>" + before;
+    for (int i = 0; i < 5000; ++i) text += "<e" + std::to_string(i) + "/>";
+    return text + "</r>\n";
+}
+
+std::string nested_path(int depth) {
+    std::string path = "/r";
+    for (int i = 0; i < depth; ++i) path += "/a";
+    return path;
+}
+
+// The readers number the start tags they store among their siblings, so
+// that the paths need no second walk of the records; a document with more
+// elements open at once than is worth counting twice is not numbered, and
+// its paths are the same.
+TEST(PairedReader, StartTagsAreNumberedUnlessTooManyAreOpen) {
+    struct Case {
+        const char* name;
+        std::string old_text, new_text;
+        std::size_t index;  // of the event whose path is asked for
+        bool numbered;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"shallow", document(2000), document(2000, 1500), kWindow, true, "/list/item[1501]"},
+        {"deep_head", nested(5000, "old"), nested(5000, "new"), kWindow, false, nested_path(5000)},
+        // r, b, the text that differs, /b, then the 5000 a's: the text inside
+        // is event 5004 of a stream that holds the document from its start.
+        {"deep_after_parting", nested(5000, "t", "<b>old</b>"), nested(5000, "t", "<b>new</b>"),
+         5004, false, nested_path(5000)},
+        // The last sibling's start tag: after r, b, the text and /b, two events each.
+        {"many_names", many_names("<b>old</b>"), many_names("<b>new</b>"), 4 + 2 * 4999, false,
+         "/r/e4999"},
+    };
+    for (const Case& c : cases) {
+        Pair pair;
+        PairedRead read = pair.read(c.old_text, c.new_text);
+        ASSERT_TRUE(read.differ) << c.name;
+        EXPECT_EQ(pair.new_stream.has_ordinals(), c.numbered) << c.name;
+        ElementPath path(pair.new_stream, pair.pool, read.open_elements);
+        std::string found = path.path_at(c.index);
+        // Compared whole, reported by length: a deep path is long.
+        EXPECT_TRUE(found == c.path)
+            << c.name << ": " << found.size() << " bytes, not " << c.path.size();
+    }
+}
+
 TEST(PairedReader, OneDocumentEndingFirstParts) {
     Pair pair;
     PairedRead read = pair.read(document(9000), document(9000, -1, "<!-- more --></list>\n"));

@@ -169,7 +169,8 @@ void print_differences(const DiffCommandLine& line, const EventPool& pool,
     docs.head_open = &read.open_elements;
     ChangeFlags flags = diff_events(
         old_stream.compared(), old_stream.size(), new_stream.compared(), new_stream.size(),
-        [&pool](EventId id) { return pool.sides(id) == (kSideOld | kSideNew); }, line.minimal);
+        [&pool](EventId id) { return pool.sides(id) == (kSideOld | kSideNew); },
+        line.minimal ? DiffSearch::shortest : DiffSearch::bounded);
     std::vector<ChangeBlock> blocks = change_blocks(flags);
     flags = ChangeFlags();
     slide_to_elements(blocks, old_stream.compared(), old_stream.size(), new_stream.compared(),

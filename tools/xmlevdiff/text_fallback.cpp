@@ -165,7 +165,8 @@ bool write_text_diff(OutputBuffer& out, const TextDiffInput& input) {
     Lines b = split_lines(input.new_bytes, pool, kSideNew);
     ChangeFlags flags = diff_events(
         a.ids.data(), a.size(), b.ids.data(), b.size(),
-        [&pool](EventId id) { return pool.sides(id) == (kSideOld | kSideNew); }, input.minimal);
+        [&pool](EventId id) { return pool.sides(id) == (kSideOld | kSideNew); },
+        input.minimal ? DiffSearch::shortest : DiffSearch::bounded);
     std::vector<ChangeBlock> blocks = change_blocks(flags);
     TextDiffWriter writer(out, input.color);
     writer.name_line("--- ", input.old_name);

@@ -21,10 +21,12 @@ struct SideBlock {
 
 std::vector<ChangeBlock> side_blocks(const EventId* base, std::size_t base_size,
                                      const IdSequence& side, bool shape) {
-    // A shortest script aligns recurring structure best; past kMinimalEvents
-    // the diff may settle for a good one, so that large documents stay fast.
-    bool minimal = base_size + side.size <= kMinimalEvents;
-    ChangeFlags flags = diff_events(base, base_size, side.ids, side.size, side.in_base, minimal);
+    // A shortest script aligns recurring structure best; past kMinimalEvents,
+    // or once the search grows costly (documents that have little in common),
+    // the diff may settle for a good one, so that merges stay fast.
+    DiffSearch search = base_size + side.size <= kMinimalEvents ? DiffSearch::shortest_while_cheap
+                                                                : DiffSearch::bounded;
+    ChangeFlags flags = diff_events(base, base_size, side.ids, side.size, side.in_base, search);
     std::vector<ChangeBlock> blocks = change_blocks(flags);
     if (shape) split_mixed_blocks(blocks, side.likeness);
     return blocks;

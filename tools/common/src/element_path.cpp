@@ -3,10 +3,14 @@
 
 ElementPath::ElementPath(const EventStream& stream, const EventPool& pool,
                          const std::vector<PathKey>& keys)
-    : m_stream(stream), m_pool(pool), m_open(keys) {}
+    : ElementPath(stream, pool, PathTracker(keys)) {}
 
 ElementPath::ElementPath(const EventStream& stream, const EventPool& pool, const PathTracker& start)
-    : m_stream(stream), m_pool(pool), m_open(start) {}
+    : m_stream(stream),
+      m_pool(pool),
+      m_open(start),
+      m_by_ordinals(stream.has_ordinals()),
+      m_outer_open(start.depth()) {}
 
 namespace {
 
@@ -19,6 +23,7 @@ const std::size_t kLookAhead = 16;
 }  // namespace
 
 void ElementPath::advance(std::size_t index) {
+    if (m_by_ordinals) return advance_by_ordinals(index);
     for (; m_next < index; ++m_next) {
         if (m_next + kPlaceAhead < index) {
             EventId ahead = m_stream.shown(m_next + kPlaceAhead);
@@ -40,8 +45,41 @@ void ElementPath::advance(std::size_t index) {
     }
 }
 
+void ElementPath::advance_by_ordinals(std::size_t index) {
+    // The compared ids carry the same kinds as the shown ones.
+    const EventId* ids = m_stream.compared();
+    for (; m_next < index; ++m_next) {
+        EventKind kind = kind_of(ids[m_next]);
+        if (kind == EventKind::start) {
+            m_starts.push_back(OpenStart{m_next, m_stream.next_ordinal(m_ordinals)});
+        } else if (kind == EventKind::end) {
+            // As PathTracker::take_end: closing nothing open changes nothing.
+            if (!m_starts.empty()) {
+                m_starts.pop_back();
+            } else if (m_outer_open > 0) {
+                --m_outer_open;
+            }
+        }
+    }
+}
+
+std::string ElementPath::path_by_ordinals(std::size_t index) {
+    std::string path = m_open.outer_steps(m_outer_open);
+    for (const OpenStart& open : m_starts) {
+        path += '/';
+        path += m_open.step(m_pool.bytes(m_stream.shown(open.index)), open.ordinal);
+    }
+    if (index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start) {
+        OrdinalCursor ahead = m_ordinals;
+        path += '/';
+        path += m_open.step(m_pool.bytes(m_stream.shown(index)), m_stream.next_ordinal(ahead));
+    }
+    return path.empty() ? "/" : path;
+}
+
 std::string ElementPath::path_at(std::size_t index) {
     advance(index);
+    if (m_by_ordinals) return path_by_ordinals(index);
     if (index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start) {
         EventBytes start = m_pool.bytes(m_stream.shown(index));
         return m_open.path(&start);

@@ -18,6 +18,11 @@ const Index kLongRun = 20;
 // Rounds of edits a search makes before it settles for the furthest split.
 const Index kCostCap = 256;
 
+// Diagonals a comparison may visit looking for a shortest script under
+// DiffSearch::shortest_while_cheap (a second or so of work) before it
+// searches as DiffSearch::bounded does.
+const long long kShortestWork = 1LL << 29;
+
 // Furthest-reaching x per diagonal k = x - y, for the diagonals a search has
 // reached; the range grows as the search does, centred where it began.
 class DiagonalRow {
@@ -59,13 +64,13 @@ struct Split {
 class Comparison {
 public:
     Comparison(const EventId* a, const EventId* b, std::vector<bool>& a_changed,
-               std::vector<bool>& b_changed, bool minimal)
-        : m_a(a), m_b(b), m_a_changed(a_changed), m_b_changed(b_changed) {
+               std::vector<bool>& b_changed, DiffSearch search)
+        : m_a(a), m_b(b), m_a_changed(a_changed), m_b_changed(b_changed), m_search(search) {
         // A fixed cap: a search that hits it costs about the square of the
         // cap and moves the split about the cap's length on, so documents
         // that have little in common cost the cap per event, linear in their
         // size (a cap growing with the sizes, as GNU diff's, would not be).
-        m_cap = minimal ? std::numeric_limits<Index>::max() : kCostCap;
+        m_cap = search == DiffSearch::shortest ? std::numeric_limits<Index>::max() : kCostCap;
     }
 
     // Marks the changes between a[xoff, xlim) and b[yoff, ylim).
@@ -74,11 +79,11 @@ public:
             Index xoff, xlim, yoff, ylim;
             bool minimal;
         };
-        std::vector<Range> pending{
-            {xoff, xlim, yoff, ylim, m_cap == std::numeric_limits<Index>::max()}};
+        std::vector<Range> pending{{xoff, xlim, yoff, ylim, m_search != DiffSearch::bounded}};
         while (!pending.empty()) {
             Range r = pending.back();
             pending.pop_back();
+            r.minimal = r.minimal && !out_of_work();
             while (r.xoff < r.xlim && r.yoff < r.ylim && m_a[r.xoff] == m_b[r.yoff])
                 ++r.xoff, ++r.yoff;
             while (r.xoff < r.xlim && r.yoff < r.ylim && m_a[r.xlim - 1] == m_b[r.ylim - 1])
@@ -156,7 +161,11 @@ private:
                 if (!odd && fmin <= d && d <= fmax && x <= m_forward.at(d))
                     return Split{x, y, true, true};
             }
-            if (find_minimal) continue;
+            if (find_minimal) {
+                m_work += (fmax - fmin) + (bmax - bmin) + 2;
+                if (!out_of_work()) continue;
+                find_minimal = false;
+            }
             Split good;
             if (cost >= kRoundsBeforeShortcut &&
                 good_enough(xoff, xlim, yoff, ylim, cost, fmin, fmax, bmin, bmax, good)) {
@@ -164,6 +173,11 @@ private:
             }
             if (cost >= m_cap) return furthest(xoff, xlim, yoff, ylim, fmin, fmax, bmin, bmax);
         }
+    }
+
+    // Whether a search for a shortest script has to settle from now on.
+    bool out_of_work() const {
+        return m_search == DiffSearch::shortest_while_cheap && m_work > kShortestWork;
     }
 
     // Whether a long equal run ends at (x, y) (forward) or begins there (backward).
@@ -240,7 +254,9 @@ private:
     const EventId* m_b;
     std::vector<bool>& m_a_changed;
     std::vector<bool>& m_b_changed;
+    DiffSearch m_search;
     Index m_cap;
+    long long m_work = 0;  // diagonals visited while searching for a shortest script
     DiagonalRow m_forward;
     DiagonalRow m_backward;
 };
@@ -276,7 +292,7 @@ void keep_matchable(const EventId* ids, std::size_t from, std::size_t to, const 
 }  // namespace
 
 ChangeFlags diff_events(const EventId* a, std::size_t n, const EventId* b, std::size_t m,
-                        const InBoth& in_both, bool minimal) {
+                        const InBoth& in_both, DiffSearch search) {
     ChangeFlags flags;
     flags.old_changed.assign(n, false);
     flags.new_changed.assign(m, false);
@@ -289,7 +305,7 @@ ChangeFlags diff_events(const EventId* a, std::size_t n, const EventId* b, std::
     bool discard =
         many_one_sided(a, head, a_end, in_both) || many_one_sided(b, head, b_end, in_both);
     if (!discard) {
-        Comparison(a, b, flags.old_changed, flags.new_changed, minimal)
+        Comparison(a, b, flags.old_changed, flags.new_changed, search)
             .run(static_cast<Index>(head), static_cast<Index>(a_end), static_cast<Index>(head),
                  static_cast<Index>(b_end));
         return flags;
@@ -303,7 +319,7 @@ ChangeFlags diff_events(const EventId* a, std::size_t n, const EventId* b, std::
     keep_matchable(b, head, b_end, in_both, flags.new_changed, kept_b, where_b);
     std::vector<bool> kept_a_changed(kept_a.size(), false), kept_b_changed(kept_b.size(), false);
     Index kn = static_cast<Index>(kept_a.size()), km = static_cast<Index>(kept_b.size());
-    Comparison(kept_a.data(), kept_b.data(), kept_a_changed, kept_b_changed, minimal)
+    Comparison(kept_a.data(), kept_b.data(), kept_a_changed, kept_b_changed, search)
         .run(0, kn, 0, km);
     for (std::size_t i = 0; i < kept_a.size(); ++i) {
         if (kept_a_changed[i]) flags.old_changed[where_a[i]] = true;

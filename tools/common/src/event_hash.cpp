@@ -22,6 +22,21 @@ std::uint64_t load64(const char* p) {
     return word;
 }
 
+std::uint32_t load32(const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The last 1 to 7 bytes as one word, every byte in it (the loads overlap
+// when `count` is not 4): read without a call to copy them.
+std::uint64_t tail_of(const char* p, std::size_t count) {
+    if (count >= 4) return load32(p) | static_cast<std::uint64_t>(load32(p + count - 4)) << 32;
+    return static_cast<unsigned char>(p[0]) |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[count / 2])) << 8 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[count - 1])) << 16;
+}
+
 }  // namespace
 
 std::uint64_t hash_event_bytes(const char* data, std::size_t length) {
@@ -34,7 +49,6 @@ std::uint64_t hash_event_bytes(const char* data, std::size_t length) {
         h = mix(load64(data + i) ^ h, kMultiplier);
         i += 8;
     }
-    std::uint64_t tail = 0;
-    if (i < length) std::memcpy(&tail, data + i, length - i);
+    std::uint64_t tail = i < length ? tail_of(data + i, length - i) : 0;
     return mix(tail ^ h, kMultiplier ^ length);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/event_pool.h>
+#include <dvexpxml_tools/record_copy.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,15 +20,43 @@ const unsigned kShardCount = 1u << kShardBits;
 const unsigned kIndexBits = kKindShift - kShardBits;
 const std::uint32_t kIndexLimit = 1u << kIndexBits;
 
-// One slot of a shard's open-addressing table: the record's index + 1 (0:
-// empty) and 32 bits of its hash, which place it and reject most mismatches.
+// One slot of a shard's open-addressing table: where the record lies in
+// the shard's arena + 1 (0: empty) and 32 bits of its hash, which place it
+// and reject most mismatches. A lookup then reads the slot and the record,
+// nothing else.
 struct Slot {
-    std::uint32_t index_plus_one;
+    std::uint32_t at_plus_one;
     std::uint32_t hash;
 };
 
-// The length prefix of a record in a shard's arena.
-using RecordLength = std::uint32_t;
+// A record in a shard's arena: a head of four bytes (its index in the low
+// 24 bits, the sides that hold it above), its length, its bytes.
+const std::size_t kHeadBytes = 4;
+const unsigned kSidesShift = 24;
+static_assert(kIndexBits <= kSidesShift, "a record's index fits below its sides");
+
+// A record's length before its bytes in a shard's arena: seven bits a byte,
+// the low ones first, the top bit set on all but the last, so that the
+// common records (under 128 bytes) take one byte for it.
+const std::size_t kLongestPrefix = 5;
+
+// Writes `length` (at most UINT32_MAX) at `at`; returns the bytes written.
+std::size_t put_length(char* at, std::size_t length) {
+    std::size_t used = 0;
+    for (; length >= 0x80; length >>= 7) at[used++] = static_cast<char>(length | 0x80);
+    at[used++] = static_cast<char>(length);
+    return used;
+}
+
+// The record at `at`: its bytes and length.
+EventBytes record_at(const char* at) {
+    std::size_t length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        unsigned char byte = static_cast<unsigned char>(*at++);
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) return EventBytes{at, length};
+    }
+}
 
 // A shard's lock: held for one lookup at a time and seldom wanted by the
 // other reader at once, so it spins; a holder that was descheduled is
@@ -53,16 +82,21 @@ private:
 // shards never pass a line between them.
 struct alignas(64) EventPool::Shard {
     SpinLock lock;
-    PodArray<Slot> slots;             // power of two, at most three quarters full
-    PodArray<std::uint64_t> offsets;  // record index -> where its length prefix lies in arena
-    PodArray<std::uint8_t> sides;     // record index -> kSideOld | kSideNew
-    PodArray<char> arena;             // length prefix and bytes of every record
+    PodArray<Slot> slots;  // power of two, at most three quarters full
+    // Record index -> where the record lies in arena: 32 bits, as a shard's
+    // records come to 4 GiB only in a pool of some 256 GiB.
+    PodArray<std::uint32_t> offsets;
+    PodArray<char> arena;  // head, length and bytes of every record
 
-    bool same_record(std::uint32_t index, const char* record, std::size_t length) const {
-        RecordLength stored;
-        std::memcpy(&stored, arena.data() + offsets[index], sizeof stored);
-        return stored == length &&
-               std::memcmp(arena.data() + offsets[index] + sizeof stored, record, length) == 0;
+    std::uint32_t head(std::size_t at) const {
+        std::uint32_t value;
+        std::memcpy(&value, arena.data() + at, sizeof value);
+        return value;
+    }
+    EventBytes record(std::size_t at) const { return record_at(arena.data() + at + kHeadBytes); }
+    bool same_record(std::size_t at, const char* bytes, std::size_t length) const {
+        EventBytes stored = record(at);
+        return stored.length == length && std::memcmp(stored.data, bytes, length) == 0;
     }
 
     // Doubles the table, placing every record again by its stored hash bits.
@@ -72,78 +106,79 @@ struct alignas(64) EventPool::Shard {
         bigger.assign(size, Slot{0, 0});
         std::size_t mask = size - 1;
         for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (slots[i].index_plus_one == 0) continue;
+            if (slots[i].at_plus_one == 0) continue;
             std::size_t at = slots[i].hash & mask;
-            while (bigger[at].index_plus_one != 0) at = (at + 1) & mask;
+            while (bigger[at].at_plus_one != 0) at = (at + 1) & mask;
             bigger[at] = slots[i];
         }
         slots = std::move(bigger);
     }
 
-    std::uint32_t add(const char* record, std::size_t length, std::uint8_t side) {
-        if (offsets.size() >= kIndexLimit || length > UINT32_MAX) {
+    // Adds the record held by `side`; returns where it lies in arena.
+    std::uint32_t add(const char* bytes, std::size_t length, std::uint8_t side) {
+        if (offsets.size() >= kIndexLimit || length > UINT32_MAX || arena.size() >= UINT32_MAX) {
             std::fputs("xmlevdiff: too many distinct events to compare\n", stderr);
             std::exit(1);
         }
+        std::uint32_t at = static_cast<std::uint32_t>(arena.size());
         std::uint32_t index = static_cast<std::uint32_t>(offsets.size());
-        offsets.push_back(arena.size());
-        sides.push_back(side);
-        RecordLength stored = static_cast<RecordLength>(length);
-        char* at = arena.extend(sizeof stored + length);
-        std::memcpy(at, &stored, sizeof stored);
-        std::memcpy(at + sizeof stored, record, length);
-        return index;
+        offsets.push_back(at);
+        char prefix[kHeadBytes + kLongestPrefix];
+        std::uint32_t value = index | static_cast<std::uint32_t>(side) << kSidesShift;
+        std::memcpy(prefix, &value, sizeof value);
+        std::size_t used = kHeadBytes + put_length(prefix + kHeadBytes, length);
+        char* to = arena.extend(used + length);
+        std::memcpy(to, prefix, used);
+        copy_record(to + used, bytes, length);
+        return at;
     }
 
     // Asks for what finding `count` records (indexes into `records`) will
     // read: first their table slots, then for a slot that seems to hold the
-    // record its offset, then its bytes, so that the fetches of many records
-    // overlap instead of coming one after the other.
-    void prefetch(const PendingRecord* records, const std::uint32_t* which,
-                  std::size_t count) const {
+    // record the record itself, so that the fetches of many records overlap
+    // instead of coming one after the other. Inlined by force: a function
+    // that only prefetches is taken by GCC for one without effect, and its
+    // calls dropped.
+    [[gnu::always_inline]] void prefetch(const PendingRecord* records, const std::uint32_t* which,
+                                         std::size_t count) const {
         if (slots.empty()) return;
         std::size_t mask = slots.size() - 1;
         for (std::size_t k = 0; k < count; ++k)
             __builtin_prefetch(slots.data() + (home_of(records[which[k]]) & mask));
         for (std::size_t k = 0; k < count; ++k) {
-            std::uint32_t index = likely_index(records[which[k]], mask);
-            if (index != 0) __builtin_prefetch(offsets.data() + index - 1);
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            std::uint32_t index = likely_index(records[which[k]], mask);
-            if (index != 0) __builtin_prefetch(arena.data() + offsets[index - 1]);
+            const Slot& slot = slots[home_of(records[which[k]]) & mask];
+            if (slot.at_plus_one != 0 && slot.hash == home_of(records[which[k]]))
+                __builtin_prefetch(arena.data() + slot.at_plus_one - 1);
         }
     }
     static std::uint32_t home_of(const PendingRecord& record) {
         return static_cast<std::uint32_t>(record.hash);
     }
-    // The index + 1 of the record in the record's home slot when the hashes
-    // agree (0: none); only a guess, for prefetch().
-    std::uint32_t likely_index(const PendingRecord& record, std::size_t mask) const {
-        const Slot& slot = slots[home_of(record) & mask];
-        return slot.hash == home_of(record) ? slot.index_plus_one : 0;
-    }
 
     // The record's index, added when new; `repeated` tells whether document
     // `side` held it before. The caller holds the lock.
-    std::uint32_t find_or_add(const char* record, std::size_t length, std::uint32_t hash,
+    std::uint32_t find_or_add(const char* bytes, std::size_t length, std::uint32_t hash,
                               std::uint8_t side, bool& repeated) {
         repeated = false;
         if ((offsets.size() + 1) * 4 > slots.size() * 3) grow_slots();
         std::size_t mask = slots.size() - 1;
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             Slot& slot = slots[at];
-            if (slot.index_plus_one == 0) {
-                std::uint32_t index = add(record, length, side);
-                slot = Slot{index + 1, hash};
-                return index;
+            if (slot.at_plus_one == 0) {
+                std::uint32_t added = add(bytes, length, side);
+                slot = Slot{added + 1, hash};
+                return static_cast<std::uint32_t>(offsets.size() - 1);
             }
-            if (slot.hash == hash && same_record(slot.index_plus_one - 1, record, length)) {
+            if (slot.hash == hash && same_record(slot.at_plus_one - 1, bytes, length)) {
+                std::size_t found = slot.at_plus_one - 1;
+                std::uint32_t value = head(found);
+                repeated = (value >> kSidesShift & side) != 0;
                 // Written only when new: a line the other reader reads stays clean.
-                std::uint8_t& held = sides[slot.index_plus_one - 1];
-                repeated = (held & side) != 0;
-                if (!repeated) held |= side;
-                return slot.index_plus_one - 1;
+                if (!repeated) {
+                    value |= static_cast<std::uint32_t>(side) << kSidesShift;
+                    std::memcpy(arena.data() + found, &value, sizeof value);
+                }
+                return value & ((1u << kSidesShift) - 1);
             }
         }
     }
@@ -208,10 +243,7 @@ void EventPool::intern_batch(PendingRecord* records, std::size_t count, std::uin
 
 EventBytes EventPool::bytes(EventId id) const {
     const Shard& shard = m_shards[(id >> kIndexBits) & (kShardCount - 1)];
-    std::uint64_t offset = shard.offsets[id & (kIndexLimit - 1)];
-    RecordLength length;
-    std::memcpy(&length, shard.arena.data() + offset, sizeof length);
-    return EventBytes{shard.arena.data() + offset + sizeof length, length};
+    return shard.record(shard.offsets[id & (kIndexLimit - 1)]);
 }
 
 void EventPool::prefetch_place(EventId id) const {
@@ -226,5 +258,6 @@ void EventPool::prefetch(EventId id) const {
 
 std::uint8_t EventPool::sides(EventId id) const {
     const Shard& shard = m_shards[(id >> kIndexBits) & (kShardCount - 1)];
-    return shard.sides[id & (kIndexLimit - 1)];
+    return static_cast<std::uint8_t>(shard.head(shard.offsets[id & (kIndexLimit - 1)]) >>
+                                     kSidesShift);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-const unsigned kBlockBits = 7;
+const unsigned kBlockBits = 8;
 
 }  // namespace
 
@@ -28,6 +28,33 @@ void EventStream::append(EventId compared, EventId shown, long line, long column
     position_code::append_step(m_steps, m_last_line, m_last_column, line, column);
     m_last_line = line;
     m_last_column = column;
+}
+
+void EventStream::append_ordinal(std::size_t ordinal) {
+    std::size_t start = m_numbered++;
+    if ((start & 63) == 0) m_ordinal_bits.push_back(0);
+    if (ordinal == 1) return;
+    m_ordinal_bits[start >> 6] |= std::uint64_t{1} << (start & 63);
+    while (ordinal >= 0x80) {
+        m_ordinals.push_back(static_cast<unsigned char>(ordinal | 0x80));
+        ordinal >>= 7;
+    }
+    m_ordinals.push_back(static_cast<unsigned char>(ordinal));
+}
+
+void EventStream::drop_ordinals() {
+    m_numbered = 0;
+    m_ordinal_bits = PodArray<std::uint64_t>();
+    m_ordinals = PodArray<unsigned char>();
+}
+
+std::size_t EventStream::read_ordinal(OrdinalCursor& at) const {
+    std::size_t ordinal = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        unsigned char byte = m_ordinals[at.byte++];
+        ordinal |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) return ordinal;
+    }
 }
 
 StreamPosition EventStream::position(std::size_t i) const {

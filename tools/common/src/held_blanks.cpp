@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/held_blanks.h>
+#include <dvexpxml_tools/record_copy.h>
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace {
+
+// Bytes released at the front of the held records that make it worth moving
+// the rest down (when they are also half of them): a wait that never ends
+// keeps no more than twice what it holds.
+const std::size_t kCompactBytes = std::size_t{1} << 16;
 
 // The smallest power of two above `window`.
 std::size_t ring_size(std::size_t window) {
@@ -18,7 +25,29 @@ std::size_t ring_size(std::size_t window) {
 HeldBlanks::HeldBlanks(EventSink& sink, std::size_t window)
     : m_sink(sink), m_window(window), m_ring(ring_size(window)), m_mask(m_ring.size() - 1) {}
 
-HeldBlanks::Held& HeldBlanks::push() { return m_ring[(m_head + m_count++) & m_mask]; }
+HeldBlanks::Held& HeldBlanks::push(std::string_view compared, std::string_view shown) {
+    if (m_count == 0) {
+        m_bytes.clear();
+    } else if (front().offset >= kCompactBytes && 2 * front().offset >= m_bytes.size()) {
+        compact();
+    }
+    Held& held = m_ring[(m_head + m_count++) & m_mask];
+    held.offset = m_bytes.size();
+    held.compared_length = compared.size();
+    held.same = shown.data() == compared.data();
+    held.shown_length = held.same ? 0 : shown.size();
+    char* at = m_bytes.extend(compared.size() + held.shown_length);
+    copy_record(at, compared.data(), compared.size());
+    if (!held.same) copy_record(at + compared.size(), shown.data(), shown.size());
+    return held;
+}
+
+void HeldBlanks::compact() {
+    std::size_t gone = front().offset;
+    std::memmove(m_bytes.data(), m_bytes.data() + gone, m_bytes.size() - gone);
+    m_bytes.shrink(m_bytes.size() - gone);
+    for (std::size_t k = 0; k < m_count; ++k) m_ring[(m_head + k) & m_mask].offset -= gone;
+}
 
 void HeldBlanks::pop_front() {
     m_head = (m_head + 1) & m_mask;
@@ -32,10 +61,7 @@ void HeldBlanks::event(std::string_view compared, std::string_view shown, long l
         ++m_first;
         return;
     }
-    Held& held = push();
-    held.compared.assign(compared.data(), compared.size());
-    held.same = shown.data() == compared.data();
-    if (!held.same) held.shown.assign(shown.data(), shown.size());
+    Held& held = push(compared, shown);
     held.line = line;
     held.column = column;
     held.state = State::counts;
@@ -57,9 +83,7 @@ void HeldBlanks::bound_the_wait() {
 
 void HeldBlanks::blank(std::string_view record, long line, long column, std::size_t depth) {
     m_pending.push_back(Pending{depth, m_first + m_count});
-    Held& held = push();
-    held.compared.assign(record.data(), record.size());
-    held.same = true;
+    Held& held = push(record, record);
     held.line = line;
     held.column = column;
     held.state = State::pending;
@@ -114,9 +138,11 @@ void HeldBlanks::release() {
     while (m_count != 0 && front().state != State::pending) {
         const Held& held = front();
         if (held.state == State::counts) {
-            std::string_view compared(held.compared);
-            m_sink.event(compared, held.same ? compared : std::string_view(held.shown), held.line,
-                         held.column);
+            std::string_view compared(m_bytes.data() + held.offset, held.compared_length);
+            std::string_view shown =
+                held.same ? compared
+                          : std::string_view(compared.data() + compared.size(), held.shown_length);
+            m_sink.event(compared, shown, held.line, held.column);
         }
         pop_front();
     }

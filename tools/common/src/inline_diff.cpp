@@ -145,7 +145,7 @@ std::vector<TextEdit> diff_words(std::string_view old_text, std::string_view new
     std::vector<EventId> b = numbering.number(new_words, 2);
     ChangeFlags flags = diff_events(
         a.data(), a.size(), b.data(), b.size(),
-        [&numbering](EventId id) { return numbering.in_both(id); }, false);
+        [&numbering](EventId id) { return numbering.in_both(id); }, DiffSearch::bounded);
     for (const ChangeBlock& block : change_blocks(flags)) {
         edits.push_back(TextEdit{offset_of(old_words, old_text, block.old_begin),
                                  offset_of(old_words, old_text, block.old_end),

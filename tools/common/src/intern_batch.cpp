@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/intern_batch.h>
+#include <dvexpxml_tools/record_copy.h>
+
+#include <cstring>
 
 void InternBatch::add(const char* record, std::size_t length, std::uint64_t hash,
                       std::size_t index) {
     m_waiting.push_back(Waiting{m_bytes.size(), index});
-    m_bytes.insert(m_bytes.end(), record, record + length);
+    copy_record(m_bytes.extend(length), record, length);
     m_pending.push_back(PendingRecord{nullptr, length, hash, EventId{0}, false});
 }
 

@@ -524,7 +524,8 @@ private:
         const EventPool& pool = m_pool;
         ChangeFlags flags = diff_events(
             m_kept_old.data(), m_kept_old.size(), m_kept_new.data(), m_kept_new.size(),
-            [&pool](EventId id) { return pool.sides(id) == (kSideOld | kSideNew); }, m_minimal);
+            [&pool](EventId id) { return pool.sides(id) == (kSideOld | kSideNew); },
+            m_minimal ? DiffSearch::shortest : DiffSearch::bounded);
         for (std::size_t k = 0; k < m_kept_old.size(); ++k) {
             if (flags.old_changed[k]) m_out.inside.old_changed[m_where_old[k]] = true;
         }

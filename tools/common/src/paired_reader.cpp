@@ -48,7 +48,10 @@ public:
     }
 
     // Stores everything from the start, without matching.
-    void store_all() { m_state = State::storing; }
+    void store_all() {
+        m_store.number_starts(m_match.open_elements());
+        m_state = State::storing;
+    }
 
 private:
     enum class State { matching, storing, stopped };
@@ -61,7 +64,9 @@ private:
             return;
         }
         // Parted: the window of equal events, what was not matched, and what
-        // was not handed over go to the stream, in that order.
+        // was not handed over go to the stream, in that order, numbered
+        // from the elements open before the window (no side changes them now).
+        m_store.number_starts(m_match.open_elements());
         auto store = [this](std::string_view compared, std::string_view shown, long line,
                             long column) { m_store.event(compared, shown, line, column); };
         m_match.window(m_side).each(store);

@@ -22,7 +22,7 @@ std::string_view PathTracker::name_of(const EventBytes& start) {
 void PathTracker::take(const EventBytes& bytes) {
     EventKind kind = static_cast<EventKind>(bytes.data[0]);
     if (kind == EventKind::start) {
-        open(bytes);
+        take_start(bytes);
     } else if (kind == EventKind::end) {
         take_end();
     }
@@ -60,8 +60,13 @@ std::size_t PathTracker::count_child(std::string_view name, bool commit) {
     return 1;
 }
 
-void PathTracker::open(const EventBytes& start) {
+std::size_t PathTracker::take_start(const EventBytes& start) {
     std::size_t ordinal = count_child(name_of(start), true);
+    open(start, ordinal);
+    return ordinal;
+}
+
+void PathTracker::open(const EventBytes& start, std::size_t ordinal) {
     Level level{m_records.size(), ordinal, m_names.size(), m_listed.size(), m_counted.size()};
     m_records.append(start.data, start.length);
     m_levels.push_back(level);
@@ -78,44 +83,49 @@ void PathTracker::close() {
     m_levels.pop_back();
 }
 
-std::string PathTracker::step_of(const EventBytes& start, std::size_t ordinal) {
+std::string PathTracker::step(const EventBytes& start, std::size_t ordinal) {
     m_fields.read(start);
-    std::string step = m_fields[0];
+    std::string named = m_fields[0];
     for (const PathKey& key : *m_keys) {
         if (key.element != m_fields[0]) continue;
         for (std::size_t i = 1; i + 1 < m_fields.count(); i += 2) {
             if (key.attribute == m_fields[i]) {
-                return step + "[@" + key.attribute + "=\"" + m_fields[i + 1] + "\"]";
+                return named + "[@" + key.attribute + "=\"" + m_fields[i + 1] + "\"]";
             }
         }
     }
-    if (ordinal > 1) step += "[" + std::to_string(ordinal) + "]";
-    return step;
+    if (ordinal > 1) named += "[" + std::to_string(ordinal) + "]";
+    return named;
 }
 
-std::string PathTracker::path(const EventBytes* next_start) {
+std::string PathTracker::outer_steps(std::size_t levels) {
     std::string path;
-    for (std::size_t i = 1; i < m_levels.size(); ++i) {
+    for (std::size_t i = 1; i <= levels && i < m_levels.size(); ++i) {
         const Level& level = m_levels[i];
         std::size_t end =
             i + 1 < m_levels.size() ? m_levels[i + 1].record_offset : m_records.size();
         EventBytes start{m_records.data() + level.record_offset, end - level.record_offset};
         path += '/';
-        path += step_of(start, level.ordinal);
+        path += step(start, level.ordinal);
     }
+    return path;
+}
+
+std::string PathTracker::path(const EventBytes* next_start) {
+    std::string path = outer_steps(depth());
     if (next_start != nullptr) {
         path += '/';
-        path += step_of(*next_start, count_child(name_of(*next_start), false));
+        path += step(*next_start, count_child(name_of(*next_start), false));
     }
     return path.empty() ? "/" : path;
 }
 
 std::string PathTracker::step_at(std::size_t i, const EventBytes* next_start) {
-    if (i == m_levels.size()) return step_of(*next_start, count_child(name_of(*next_start), false));
+    if (i == m_levels.size()) return step(*next_start, count_child(name_of(*next_start), false));
     const Level& level = m_levels[i];
     std::size_t end = i + 1 < m_levels.size() ? m_levels[i + 1].record_offset : m_records.size();
     EventBytes start{m_records.data() + level.record_offset, end - level.record_offset};
-    return step_of(start, level.ordinal);
+    return step(start, level.ordinal);
 }
 
 std::string PathTracker::path_ends(const EventBytes* next_start, std::size_t edge) {

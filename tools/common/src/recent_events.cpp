@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/recent_events.h>
+#include <dvexpxml_tools/record_copy.h>
 
 EventId RecentEvents::intern(const char* record, std::size_t length) {
     std::uint64_t hash = hash_event_bytes(record, length);
@@ -31,5 +32,5 @@ void RecentEvents::remember(const char* record, std::size_t length, std::uint64_
     entry.hash = hash;
     entry.id = id;
     entry.length = static_cast<std::uint32_t>(length);
-    std::memcpy(entry.bytes, record, length);
+    copy_record(entry.bytes, record, length);
 }

@@ -4,7 +4,9 @@
 #include <dvexpxml_tools/event_hash.h>
 #include <dvexpxml_tools/held_blanks.h>
 #include <dvexpxml_tools/namespace_scopes.h>
+#include <dvexpxml_tools/pod_array.h>
 #include <dvexpxml_tools/recent_events.h>
+#include <dvexpxml_tools/record_copy.h>
 #include <dvexpxml_tools/stream_reader.h>
 #include <dvexpxml_tools/whitespace_scopes.h>
 #include <fcntl.h>
@@ -53,11 +55,11 @@ public:
         begin(EventKind::end);
         field(name);
         if (m_options.namespaces) {
-            m_shown.swap(m_record);
+            std::swap(m_shown, m_record);
             begin(EventKind::end);
             field(m_namespaces.element_name(name).c_str());
             m_namespaces.leave();
-            m_held.event(m_record, m_shown, event_line(), event_column());
+            m_held.event(view(m_record), view(m_shown), event_line(), event_column());
         } else {
             add();
         }
@@ -122,21 +124,27 @@ private:
         if (m_scopes.depth() == 0) return;
         begin(EventKind::character_data);
         field(text);
-        m_held.blank(m_record, event_line(), event_column(), m_scopes.depth());
+        m_held.blank(view(m_record), event_line(), event_column(), m_scopes.depth());
     }
 
     void begin(EventKind kind) {
         m_record.clear();
         m_record.push_back(static_cast<char>(kind));
     }
-    void field(const char* text) { m_record.append(text, std::strlen(text) + 1); }
+    void field(const char* text) {
+        std::size_t length = std::strlen(text) + 1;
+        copy_record(m_record.extend(length), text, length);
+    }
+    static std::string_view view(const PodArray<char>& record) {
+        return std::string_view(record.data(), record.size());
+    }
     void text_event(EventKind kind, const char* text) {
         begin(kind);
         field(text);
         add();
     }
     void add() {
-        std::string_view record(m_record);
+        std::string_view record = view(m_record);
         m_held.event(record, record, event_line(), event_column());
     }
 
@@ -144,17 +152,17 @@ private:
     void collapsed_text_event(const char* text) {
         begin(EventKind::character_data);
         field(text);
-        m_shown.swap(m_record);
+        std::swap(m_shown, m_record);
         begin(EventKind::character_data);
         field(collapsed_text(text).c_str());
-        m_held.event(m_record, m_shown, event_line(), event_column());
+        m_held.event(view(m_record), view(m_shown), event_line(), event_column());
     }
 
     // The record as written is shown; the one compared has the names
     // expanded (--namespaces) and, when `reordered`, lists the attributes by
     // name (names are unique within a tag, expanded ones with their values).
     void add_compared_start(const char* name, const char** attribs, bool reordered) {
-        m_shown.swap(m_record);
+        std::swap(m_shown, m_record);
         m_pairs.clear();
         for (const char** a = attribs; *a != nullptr; a += 2) {
             std::string attribute =
@@ -168,15 +176,15 @@ private:
             field(pair.first.c_str());
             field(pair.second.c_str());
         }
-        m_held.event(m_record, m_shown, event_line(), event_column());
+        m_held.event(view(m_record), view(m_shown), event_line(), event_column());
     }
 
     const ReadOptions& m_options;
     HeldBlanks m_held;  // the sink, behind blanks not decided yet
     WhitespaceScopes m_scopes;
     NamespaceScopes m_namespaces;  // --namespaces only
-    std::string m_record;          // the record being built, reused for every event
-    std::string m_shown;           // the record as written, when it is compared otherwise
+    PodArray<char> m_record;       // the record being built, reused for every event
+    PodArray<char> m_shown;        // the record as written, when it is compared otherwise
     std::vector<std::pair<std::string, std::string>> m_pairs;
 };
 
@@ -192,28 +200,73 @@ ReadResult unreadable(int error_number) {
 StreamSink::StreamSink(EventPool& pool, std::uint8_t side, EventStream& stream)
     : m_pool(pool), m_side(side), m_recent(pool, side), m_stream(stream) {}
 
-void StreamSink::event(std::string_view compared, std::string_view shown, long line, long column) {
-    if (shown.data() == compared.data()) {
-        std::uint64_t hash = hash_event_bytes(compared.data(), compared.size());
-        EventId id;
-        if (m_recent.find(compared.data(), compared.size(), hash, id)) {
-            m_stream.append(id, id, line, column);
-            return;
-        }
-        // Any id stands in until the batch is interned.
-        m_batch.add(compared.data(), compared.size(), hash, m_stream.size());
-        m_stream.append(EventId{0}, EventId{0}, line, column);
-        if (m_batch.full()) flush();
-        return;
-    }
-    // Attributes reordered: both records at once, rare enough not to batch.
-    EventId id = m_recent.intern(compared.data(), compared.size());
-    EventId shown_id =
-        shown.data() == compared.data() ? id : m_recent.intern(shown.data(), shown.size());
-    m_stream.append(id, shown_id, line, column);
+void StreamSink::number_starts(const PathTracker& open) {
+    if (!too_many_to_number(open)) m_open.emplace(open);
 }
 
-void StreamSink::flush() { m_batch.flush(m_pool, m_side, m_recent, m_stream); }
+bool StreamSink::too_many_to_number(const PathTracker& open) {
+    return open.depth() > kDeepestNumbered || open.names_in_table() > kMostNamesNumbered;
+}
+
+void StreamSink::count_in(std::string_view shown) {
+    EventKind kind = static_cast<EventKind>(shown[0]);
+    if (kind == EventKind::start) {
+        m_stream.append_ordinal(m_open->take_start(EventBytes{shown.data(), shown.size()}));
+        if (too_many_to_number(*m_open)) {
+            m_open.reset();
+            m_stream.drop_ordinals();
+        }
+    } else if (kind == EventKind::end) {
+        m_open->take_end();
+    }
+}
+
+void StreamSink::event(std::string_view compared, std::string_view shown, long line, long column) {
+    if (m_open) count_in(shown);
+    if (shown.data() != compared.data()) {
+        // Attributes reordered: both records at once, rare enough not to batch.
+        EventId id = m_recent.intern(compared.data(), compared.size());
+        m_stream.append(id, m_recent.intern(shown.data(), shown.size()), line, column);
+        return;
+    }
+    std::uint64_t hash = hash_event_bytes(compared.data(), compared.size());
+    std::size_t index = m_stream.size();
+    // Any id stands in until the record is looked up or interned.
+    m_stream.append(EventId{0}, EventId{0}, line, column);
+    if (!RecentEvents::remembers(compared.size()))
+        return batch(compared.data(), compared.size(), hash, index);
+    // The memory's entry is seldom in cache: it is asked for now, and looked
+    // at a few records later.
+    m_recent.prefetch(hash);
+    m_looking.push_back(Looking{m_looking_bytes.size(), compared.size(), hash, index});
+    copy_record(m_looking_bytes.extend(compared.size()), compared.data(), compared.size());
+    if (m_looking.size() == kLookAhead) look_up();
+}
+
+void StreamSink::look_up() {
+    for (const Looking& looking : m_looking) {
+        const char* record = m_looking_bytes.data() + looking.offset;
+        EventId id;
+        if (m_recent.find(record, looking.length, looking.hash, id)) {
+            m_stream.set_id(looking.index, id);
+        } else {
+            batch(record, looking.length, looking.hash, looking.index);
+        }
+    }
+    m_looking.clear();
+    m_looking_bytes.clear();
+}
+
+void StreamSink::batch(const char* record, std::size_t length, std::uint64_t hash,
+                       std::size_t index) {
+    m_batch.add(record, length, hash, index);
+    if (m_batch.full()) m_batch.flush(m_pool, m_side, m_recent, m_stream);
+}
+
+void StreamSink::flush() {
+    look_up();
+    m_batch.flush(m_pool, m_side, m_recent, m_stream);
+}
 
 ReadResult read_events(const std::string& path, const ReadOptions& options, EventSink& sink,
                        const std::atomic<bool>* stop) {

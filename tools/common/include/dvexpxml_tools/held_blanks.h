@@ -11,6 +11,7 @@
 #ifndef DVEXPXML_TOOLS_HELD_BLANKS_H
 #define DVEXPXML_TOOLS_HELD_BLANKS_H
 
+#include <dvexpxml_tools/pod_array.h>
 #include <dvexpxml_tools/stream_reader.h>
 
 #include <cstddef>
@@ -44,9 +45,12 @@ public:
 
 private:
     enum class State : std::uint8_t { counts, pending, dropped };
+    // A held event; its records lie one after the other in m_bytes.
     struct Held {
-        std::string compared, shown;  // records; their room is reused
-        bool same = true;             // shown as compared
+        std::size_t offset = 0;  // of the compared record in m_bytes
+        std::size_t compared_length = 0;
+        std::size_t shown_length = 0;  // the shown record follows it unless `same`
+        bool same = true;              // shown as compared
         long line = 0, column = 0;
         State state = State::counts;
     };
@@ -60,8 +64,10 @@ private:
         return m_ring[static_cast<std::size_t>(m_head + (index - m_first)) & m_mask];
     }
     Held& front() { return m_ring[m_head]; }
-    // A new entry at the back.
-    Held& push();
+    // A new entry at the back, its records copied in.
+    Held& push(std::string_view compared, std::string_view shown);
+    // Drops the bytes of the entries released, when they are many.
+    void compact();
     void pop_front();
     // Decides the pending blanks of `depth` at the back of m_pending.
     void decide_innermost(std::size_t depth, State state);
@@ -77,6 +83,7 @@ private:
     EventSink& m_sink;
     std::size_t m_window;
     std::vector<Held> m_ring;        // the held events, from m_head on, reused
+    PodArray<char> m_bytes;          // their records, from the front entry's on
     std::size_t m_mask;              // m_ring.size() - 1 (a power of two)
     std::size_t m_head = 0;          // where the front entry lies
     std::size_t m_count = 0;         // entries held

@@ -12,6 +12,7 @@
 
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_stream.h>
+#include <dvexpxml_tools/pod_array.h>
 #include <dvexpxml_tools/recent_events.h>
 
 #include <cstddef>
@@ -39,7 +40,7 @@ private:
         std::size_t event;
     };
 
-    std::vector<char> m_bytes;             // the records, one after the other
+    PodArray<char> m_bytes;                // the records, one after the other
     std::vector<PendingRecord> m_pending;  // each record; data set when flushed
     std::vector<Waiting> m_waiting;        // the same order
 };

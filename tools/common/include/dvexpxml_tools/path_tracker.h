@@ -37,6 +37,9 @@ public:
     // Takes in the event whose record is `bytes`: a start tag opens an
     // element, an end tag closes the innermost; other events change nothing.
     void take(const EventBytes& bytes);
+    // Takes in a start tag's record, opening its element; returns the
+    // element's place among its siblings of its name (from 1).
+    std::size_t take_start(const EventBytes& start);
     // Takes in an end tag, whose record is not needed: closes the innermost
     // element (none open: nothing).
     void take_end();
@@ -53,6 +56,16 @@ public:
     std::string path_ends(const EventBytes* next_start, std::size_t edge);
     // How many elements are open.
     std::size_t depth() const { return m_levels.size() - 1; }
+    // How many child names the open elements count in the shared table
+    // (those past each one's first few).
+    std::size_t names_in_table() const { return m_counted.size(); }
+    // The steps of the `levels` outermost open elements (at most depth()),
+    // each after a "/"; empty for none.
+    std::string outer_steps(std::size_t levels);
+    // The step naming an element whose start tag's record is `start` and
+    // which is the `ordinal`th of its name among its siblings: its name,
+    // with its key or its index.
+    std::string step(const EventBytes& start, std::size_t ordinal);
 
 private:
     // One open element: where its start tag lies on m_records, its place
@@ -89,9 +102,7 @@ private:
     // The number the next child named `name` of the innermost element gets;
     // counted in when `commit` is set.
     std::size_t count_child(std::string_view name, bool commit);
-    // The step of an element: its name, with its key or its index.
-    std::string step_of(const EventBytes& start, std::size_t ordinal);
-    void open(const EventBytes& start);
+    void open(const EventBytes& start, std::size_t ordinal);
     void close();
 
     const std::vector<PathKey>* m_keys;

@@ -48,6 +48,10 @@ public:
     }
     // Drops every value, keeping the block.
     void clear() { m_size = 0; }
+    // Keeps the first `count` values (at most size()), dropping the rest.
+    void shrink(std::size_t count) {
+        if (count < m_size) m_size = count;
+    }
 
     T& operator[](std::size_t i) { return m_data[i]; }
     const T& operator[](std::size_t i) const { return m_data[i]; }

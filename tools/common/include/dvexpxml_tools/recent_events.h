@@ -24,11 +24,18 @@ public:
     // Sets `id` to the record's when it is remembered; `hash` is its
     // hash_event_bytes().
     bool find(const char* record, std::size_t length, std::uint64_t hash, EventId& id) const;
+    // Asks for the entry a record of hash `hash` would be remembered in, so
+    // that a find() soon after finds it at hand.
+    void prefetch(std::uint64_t hash) const {
+        __builtin_prefetch(&m_entries[hash & (kEntries - 1)]);
+    }
+    // Whether a record of `length` bytes can be remembered at all.
+    static bool remembers(std::size_t length) { return length <= kLongest; }
     // Remembers the record's id (a record too long is not).
     void remember(const char* record, std::size_t length, std::uint64_t hash, EventId id);
 
 private:
-    static const std::size_t kEntries = 4096;  // a power of two (256 KiB a reader)
+    static const std::size_t kEntries = 8192;  // a power of two (512 KiB a reader)
     static const std::size_t kLongest = 48;    // longest record remembered
 
     // One remembered record; 64 bytes, on one cache line of its own.

@@ -8,13 +8,17 @@
 #include <dvexpxml_tools/event_pool.h>
 #include <dvexpxml_tools/event_stream.h>
 #include <dvexpxml_tools/intern_batch.h>
+#include <dvexpxml_tools/path_tracker.h>
+#include <dvexpxml_tools/pod_array.h>
 #include <dvexpxml_tools/recent_events.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Kinds of event left out of the comparison (bits of ReadOptions::ignored).
 enum IgnoredKind : unsigned {
@@ -72,13 +76,51 @@ public:
     void event(std::string_view compared, std::string_view shown, long line, long column) override;
     // Interns the events still waiting in the batch.
     void flush();
+    // Numbers every start tag stored from now on among its siblings
+    // (EventStream::append_ordinal), counting from the elements `open`
+    // holds; call before the first event. The walk to the element paths
+    // then runs here, on the reader's thread, with each record at hand.
+    // A document that opens very many elements at once, or elements of very
+    // many child names, is not numbered after all (its paths are walked
+    // after the diff, as without numbering): the reader's count of them
+    // would come on top of what its parser holds.
+    void number_starts(const PathTracker& open);
 
 private:
+    // A short record waiting for its look-up in the reader's memory, whose
+    // entry was asked for when the record came: by the time a few more
+    // have come it is at hand.
+    struct Looking {
+        std::size_t offset;  // in m_looking_bytes
+        std::size_t length;
+        std::uint64_t hash;
+        std::size_t index;  // its event in the stream
+    };
+    static const std::size_t kLookAhead = 16;
+    // Open elements, and child names counted in PathTracker's table, past
+    // which a document's start tags are not numbered (see number_starts).
+    static const std::size_t kDeepestNumbered = 4096;
+    static const std::size_t kMostNamesNumbered = 4096;
+
+    // Whether the elements `open` holds are too many to go on numbering.
+    static bool too_many_to_number(const PathTracker& open);
+    // Numbers the tag when numbering and the record is a start tag's, or
+    // closes the innermost element when it is an end tag's.
+    void count_in(std::string_view shown);
+    // Looks up the records waiting in m_looking: an id found is set, the
+    // others go to the batch.
+    void look_up();
+    // Adds a record to the batch, interning the batch when it is full.
+    void batch(const char* record, std::size_t length, std::uint64_t hash, std::size_t index);
+
     EventPool& m_pool;
     std::uint8_t m_side;
-    RecentEvents m_recent;  // the reader's memory of recent short records
-    InternBatch m_batch;    // records not remembered, waiting to be interned
+    RecentEvents m_recent;           // the reader's memory of recent short records
+    InternBatch m_batch;             // records not remembered, waiting to be interned
+    std::vector<Looking> m_looking;  // at most kLookAhead
+    PodArray<char> m_looking_bytes;  // their records
     EventStream& m_stream;
+    std::optional<PathTracker> m_open;  // when numbering: the elements open
 };
 
 // Reads the document in `path` ("-": standard input) and hands its events
