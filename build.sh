@@ -19,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 DEPS=(cmake ninja-build g++ pkg-config libexpat1-dev libgtest-dev libgmock-dev
-      libbenchmark-dev libxml2-dev libpugixml-dev abigail-tools git)
+      libbenchmark-dev libxml2-dev libpugixml-dev abigail-tools git patch)
 # What ./build.sh package needs besides: the package build and its checks,
 # and the throw-away testbed of the autopkgtests.
 PACKAGE_DEPS=(dpkg-dev debhelper lintian licensecheck autopkgtest mmdebstrap uidmap)
@@ -126,7 +126,9 @@ case "${1:-test}" in
     ;;
   package)
     install_missing "${DEPS[@]}" "${PACKAGE_DEPS[@]}"
-    cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    # The reference xmlevents the installed one is compared with: a Debug
+    # build, quick to compile and made with other flags than the packages'.
+    cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DDVEXPXML_PACKAGE_TESTS=ON >/dev/null
     cmake --build build/package --target xmlevents
     ctest --test-dir build/package -L package --output-on-failure

@@ -28,6 +28,12 @@
 #      in TESTBED_DIR for a week) when this machine offers one; otherwise the
 #      check says why, and step 5 is the install check.
 #
+# The testbed's system is made while the packages build, and the second
+# build runs while the first one's packages are checked: each of them waits
+# on something else for long stretches (dh's single-threaded helpers, the
+# archive, the testbed's set-up), so side by side they keep the processors
+# busy.
+#
 # usage: packaging/check-debs.sh SOURCE_DIR WORK_DIR REFERENCE_XMLEVENTS CXX [TESTBED_DIR]
 # Needs dpkg-dev, debhelper and lintian; exits 77 (skipped) without them.
 # Step 7 needs autopkgtest, mmdebstrap and uidmap, and the archive of the
@@ -102,11 +108,22 @@ build_packages() {
   done
 }
 
+# The second copy of the source, under another name, for check_reproducible.
+again="$work_dir/again/dvexpxml-rebuilt"
+
+# Starts building the packages of the second copy in the background.
+again_job=""
+start_second_build() {
+  copy_source "$again"
+  build_packages "$again" dpkg-buildpackage-again.log &
+  again_job=$!
+}
+
 # The same source built again elsewhere gives the same packages.
 check_reproducible() {
-  local again="$work_dir/again/dvexpxml-rebuilt"
-  copy_source "$again"
-  build_packages "$again" dpkg-buildpackage-again.log
+  local job=$again_job
+  again_job=""
+  wait "$job" || exit 1
   local deb
   for deb in "$debs_dir"/*.deb; do
     cmp -s "$deb" "$(dirname "$again")/$(basename "$deb")" ||
@@ -255,7 +272,9 @@ testbed_tarball() {
   mkdir -p "$testbed_dir"
   if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
     rm -f "$tarball"
-    mmdebstrap --quiet --variant=apt --format=tar --include=g++,make,cmake,pkgconf \
+    # apt-utils: autopkgtest's repository of the packages under test, which
+    # it would otherwise install again for every test.
+    mmdebstrap --quiet --variant=apt --format=tar --include=g++,make,cmake,pkgconf,apt-utils \
       "$(release)" "$tarball.part" >"$work_dir/mmdebstrap.log" 2>&1 || return 1
     mv "$tarball.part" "$tarball"
   fi
@@ -277,13 +296,31 @@ with_subordinate_ids() {
     sh "$ids" "$@"
 }
 
+# Starts making the testbed's system in the background, where one can be had;
+# finish_testbed waits for it.
+testbed_job=""
+start_testbed() {
+  autopkgtest_unavailable >/dev/null && return
+  testbed_tarball >"$work_dir/testbed-tarball" &
+  testbed_job=$!
+}
+
+# Waits for the testbed's system; prints its tarball, fails if none was made.
+finish_testbed() {
+  [ -n "$testbed_job" ] || return 1
+  local job=$testbed_job
+  testbed_job=""
+  wait "$job" || return 1
+  cat "$work_dir/testbed-tarball"
+}
+
 run_autopkgtests() {
   local reason tarball
   if reason=$(autopkgtest_unavailable); then
     echo "check-debs: no autopkgtest run: $reason; the install check ran in the scratch root only"
     return
   fi
-  if ! tarball=$(testbed_tarball); then
+  if ! tarball=$(finish_testbed); then
     tail -n 20 "$work_dir/mmdebstrap.log" >&2
     echo "check-debs: no autopkgtest run: mmdebstrap could not make a $(release) testbed" \
       "(log: $work_dir/mmdebstrap.log); the install check ran in the scratch root only"
@@ -298,9 +335,18 @@ run_autopkgtests() {
     "$work_dir/autopkgtest/output/summary"
 }
 
+# What runs in the background is waited for, also when a check fails: the
+# testbed's system is then left whole for the next run.
+wait_for_background() {
+  finish_testbed >/dev/null 2>&1 || true
+  [ -z "$again_job" ] || wait "$again_job" 2>/dev/null || true
+}
+
 copy_source "$copy"
+start_testbed
+trap wait_for_background EXIT
 build_packages "$copy" dpkg-buildpackage.log
-check_reproducible
+start_second_build
 run_lintian
 install_packages
 check_runpaths
@@ -310,4 +356,5 @@ check_launcher
 check_consumers
 check_purge
 run_autopkgtests
+check_reproducible
 echo "check-debs: ok: $(cd "$debs_dir" && echo *.deb)"
