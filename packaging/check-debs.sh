@@ -10,8 +10,8 @@
 #      another name, must give the same packages bit for bit, whose version
 #      stamp carries the date of debian/changelog;
 #   2. `lintian --pedantic -I` shows no tag at all on the packages (a tag the
-#      library's required behaviour calls for would be overridden in
-#      debian/<package>.lintian-overrides with its reason; none is);
+#      packages' required contents call for is overridden in
+#      debian/<package>.lintian-overrides with its reason);
 #   3. only libdvexpxml and the launchers carry a RUNPATH, the private
 #      directory; the CMake package defines dvexpxml::dvexpxml alone;
 #   4. `dpkg --root` installs them into an empty scratch root (dependencies on
@@ -131,12 +131,18 @@ check_reproducible() {
   done
 }
 
-# Every tag lintian knows, pedantic and informational ones included; the
-# overridden ones are listed with -I too (as "O:"), so they stay in sight.
+# Every tag lintian knows, pedantic and informational ones included. An
+# overridden tag is not shown (lintian counts a shown override as a
+# failure), so the overrides are printed after the result to stay in sight.
 run_lintian() {
-  logged lintian.log lintian --pedantic -I --show-overrides \
+  logged lintian.log lintian --pedantic -I \
     --fail-on error,warning,info,pedantic "$debs_dir"/*.deb
   grep -v '^running with root privileges' "$work_dir/lintian.log" || true
+  local overrides
+  for overrides in "$source_dir"/debian/*.lintian-overrides; do
+    [ -e "$overrides" ] && grep -v '^#' "$overrides" | sed 's/^/overridden: /'
+  done
+  return 0
 }
 
 # RUNPATH of an ELF file ("" for none).
