@@ -67,6 +67,17 @@ void number(const MergeInputs& inputs, NumberedInputs& numbered,
                       }});
 }
 
+// The likeness of base's and `side`'s events. The changes are shaped in
+// base order, so the bytes behind the events asked about are let go of.
+Likeness side_likeness(const MergeInput& base, const MergeInput& side) {
+    return [&base, &side, base_pass = InputPass(base), side_pass = InputPass(side)](
+               std::size_t b, std::size_t s) mutable {
+        base_pass.passed(base.begins[b]);
+        side_pass.passed(side.begins[s]);
+        return likeness(base, b, side, s);
+    };
+}
+
 std::vector<MergeChunk> align(const MergeInputs& inputs, NumberedInputs numbered,
                               SegmentIds::Comparison comparison) {
     number(inputs, numbered, comparison);
@@ -78,23 +89,11 @@ std::vector<MergeChunk> align(const MergeInputs& inputs, NumberedInputs numbered
     const std::vector<EventId>& ours = numbered.ours->ids();
     const std::vector<EventId>& theirs = numbered.theirs->ids();
     InBoth in_base = [](EventId id) { return SegmentIds::from_base(id); };
-    // The changes are shaped in base order: the bytes behind are let go of.
-    Likeness ours_alike = [&inputs, base_pass = InputPass(inputs.base),
-                           side_pass = InputPass(inputs.ours)](std::size_t b,
-                                                               std::size_t o) mutable {
-        base_pass.passed(inputs.base.begins[b]);
-        side_pass.passed(inputs.ours.begins[o]);
-        return likeness(inputs.base, b, inputs.ours, o);
-    };
-    Likeness theirs_alike = [&inputs, base_pass = InputPass(inputs.base),
-                             side_pass = InputPass(inputs.theirs)](std::size_t b,
-                                                                   std::size_t t) mutable {
-        base_pass.passed(inputs.base.begins[b]);
-        side_pass.passed(inputs.theirs.begins[t]);
-        return likeness(inputs.base, b, inputs.theirs, t);
-    };
-    return merge_chunks(base.data(), base.size(), {ours.data(), ours.size(), in_base, ours_alike},
-                        {theirs.data(), theirs.size(), in_base, theirs_alike}, ChunkRules());
+    return merge_chunks(
+        base.data(), base.size(),
+        {ours.data(), ours.size(), in_base, side_likeness(inputs.base, inputs.ours)},
+        {theirs.data(), theirs.size(), in_base, side_likeness(inputs.base, inputs.theirs)},
+        ChunkRules());
 }
 
 // The chunks of the three inputs, numbered by their events' hashes; should a
