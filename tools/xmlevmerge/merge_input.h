@@ -52,6 +52,11 @@ public:
     }
     // Lets go of the whole pages within bytes [begin, end) when mapped.
     void let_go(std::size_t begin, std::size_t end) const;
+    // Lets go of every page that holds a byte of [begin, end), and those
+    // around them that a read there maps too, when mapped: for a step that
+    // reads short stretches here and there, whose pages at either end would
+    // otherwise stay.
+    void let_go_over(std::size_t begin, std::size_t end) const;
 
 private:
     std::string m_held;

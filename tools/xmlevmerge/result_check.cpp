@@ -24,10 +24,11 @@ const std::size_t kMostReaders = 8;
 
 // A stretch of the result read by a reader of its own.
 struct Region {
-    std::size_t begin = 0;               // its first byte in the result
-    std::size_t end = 0;                 // the byte after its last
-    std::vector<std::string_view> open;  // elements open where it begins, outermost first
-    std::vector<std::string_view> left;  // elements open where it ends, outermost first
+    std::size_t begin = 0;  // its first byte in the result
+    std::size_t end = 0;    // the byte after its last
+    // The names of the elements open where it begins and where it ends,
+    // outermost first; copied, so that reading them maps no page of ours.
+    std::vector<std::string> open, left;
 };
 
 // A stretch of the result that holds ours' bytes from one start tag on.
@@ -127,16 +128,16 @@ public:
     std::size_t passed() const { return m_next; }
     // The names of the elements open around event `i` (not before passed()),
     // outermost first; none when they cannot be told.
-    std::vector<std::string_view> around(std::size_t i) {
+    std::vector<std::string> around(std::size_t i) {
         for (; m_next < i; ++m_next) {
             if (m_ours.kinds[m_next] != EventKind::start) continue;
             // The latest start at a depth is the element open there.
             m_starts.resize(m_ours.depths[m_next]);
             m_starts.push_back(m_next);
         }
-        std::vector<std::string_view> names;
+        std::vector<std::string> names;
         for (std::size_t d = 0; d < m_ours.depths[i] && d < m_starts.size(); ++d)
-            names.push_back(start_tag_name(m_ours.segment(m_starts[d])));
+            names.emplace_back(start_tag_name(m_ours.segment(m_starts[d])));
         if (names.size() != m_ours.depths[i]) names.clear();
         return names;
     }
@@ -180,7 +181,10 @@ std::optional<ReadBack> plan_read_back(std::string_view result,
     ReadBack plan;
     OpenElements open(ours);
     Region region;  // the region being laid out, from the result's start
+    // The tags looked at are all through ours: those behind are let go of.
+    InputPass pass(ours);
     for (const OursRun& run : ours_runs(pieces, inputs)) {
+        pass.passed(run.begin);
         std::optional<std::pair<std::size_t, std::size_t>> tags =
             cut_tags(ours, run.begin, run.end, open.passed(), shortest);
         if (!tags) continue;
@@ -189,7 +193,7 @@ std::optional<ReadBack> plan_read_back(std::string_view result,
         if (stretch.result_at <= through_root) continue;
         region.end = stretch.result_at;
         region.left = open.around(tags->first);
-        std::vector<std::string_view> after = open.around(tags->second);
+        std::vector<std::string> after = open.around(tags->second);
         if (region.left.empty() || after.empty()) return std::nullopt;
         plan.regions.push_back(std::move(region));
         plan.stretches.push_back(stretch);
@@ -197,6 +201,7 @@ std::optional<ReadBack> plan_read_back(std::string_view result,
         region.begin = stretch.result_at + stretch.size;
         region.open = std::move(after);
     }
+    let_go_of(ours);
     if (plan.stretches.empty()) return std::nullopt;
     region.end = result.size();
     plan.regions.push_back(std::move(region));
@@ -204,14 +209,14 @@ std::optional<ReadBack> plan_read_back(std::string_view result,
 }
 
 // The prolog, then start tags of the elements `names`.
-std::string opening(std::string_view prolog, const std::vector<std::string_view>& names) {
+std::string opening(std::string_view prolog, const std::vector<std::string>& names) {
     std::string head(prolog);
-    for (std::string_view name : names) head.append("<").append(name).append(">");
+    for (const std::string& name : names) head.append("<").append(name).append(">");
     return head;
 }
 
 // End tags of the elements `names`, innermost first.
-std::string closing(const std::vector<std::string_view>& names) {
+std::string closing(const std::vector<std::string>& names) {
     std::string tail;
     for (std::size_t k = names.size(); k-- > 0;) tail.append("</").append(names[k]).append(">");
     return tail;
@@ -227,14 +232,17 @@ bool region_well_formed(std::string_view result, const Region& region, std::stri
     return to_end || feed(checker, closing(region.left), true);
 }
 
-// Whether the stretch holds ours' bytes; ours' pages compared are let go of.
+// Whether the stretch holds ours' bytes. Ours' pages compared are let go of,
+// those it shares with the stretches next to it too: never written, a page
+// another reader still compares is read again from the file.
 bool stretch_as_ours(std::string_view result, const Stretch& stretch, const MergeInput& ours) {
     for (std::size_t done = 0; done < stretch.size; done += kPieceSize) {
         std::size_t length = std::min(kPieceSize, stretch.size - done);
         if (result.substr(stretch.result_at + done, length) !=
             ours.bytes.substr(stretch.ours_at + done, length))
             return false;
-        if (ours.kept) ours.kept->let_go(stretch.ours_at + done, stretch.ours_at + done + length);
+        if (ours.kept)
+            ours.kept->let_go_over(stretch.ours_at + done, stretch.ours_at + done + length);
     }
     return true;
 }
