@@ -13,6 +13,9 @@
 #include <climits>
 #include <cstring>
 
+#include "derived_input.h"
+#include "input_reader.h"
+
 namespace {
 
 // Bytes handed to the parser at a time.
@@ -29,59 +32,6 @@ std::string upper(const char* text) {
     }
     return name;
 }
-
-// An owner that notes each event's kind, depth and where it begins.
-class InputReader : public XMLParser {
-public:
-    InputReader(MergeInput& input, const char* encoding)
-        : XMLParser(encoding, 1, 0), m_input(input) {
-        // Byte spans only: the merge copies bytes and never asks a line.
-        track_spans();
-    }
-
-    void handle_start_element(void*, const char*, const char**) override {
-        note(EventKind::start);
-        ++m_depth;
-    }
-    void handle_end_element(void*, const char*) override {
-        --m_depth;
-        note(EventKind::end);
-    }
-    void handle_character_data(void*, const char*) override { note(EventKind::character_data); }
-    void handle_cdata_section(void*, const char*) override { note(EventKind::cdata); }
-    void handle_doctype(void*, const char*) override { note(EventKind::doctype); }
-    void handle_comment(void*, const char*) override { note(EventKind::comment); }
-    void handle_xmldecl(void*, const char** tokens) override {
-        note(EventKind::xmldecl);
-        for (const char** t = tokens; t[0] != nullptr && t[1] != nullptr; t += 2) {
-            if (std::strcmp(t[0], "encoding") == 0) m_input.encoding = upper(t[1]);
-        }
-    }
-    void handle_processing_instruction(void*, const char*, const char*) override {
-        note(EventKind::pi);
-    }
-
-    // Closes the segments: the first from the document's first byte (a
-    // byte-order mark is in no event's span), the last to its end (nor is
-    // whitespace after the root element).
-    void finish() {
-        if (!m_input.begins.empty()) m_input.begins[0] = 0;
-        m_input.begins.push_back(static_cast<ByteOffset>(m_input.bytes.size()));
-    }
-
-private:
-    void note(EventKind kind) {
-        m_input.kinds.push_back(kind);
-        m_input.depths.push_back(m_depth);
-        // Within the document, whose length parse_merge_input bounds.
-        ByteOffset begin = static_cast<ByteOffset>(event_begin());
-        if (!m_input.begins.empty()) begin = std::max(begin, m_input.begins.back());
-        m_input.begins.push_back(begin);
-    }
-
-    MergeInput& m_input;
-    std::uint32_t m_depth = 0;
-};
 
 InputStatus unreadable(int error_number) {
     InputStatus status;
@@ -211,6 +161,13 @@ int keep_file(int fd, MergeInput& input) {
 
 }  // namespace
 
+void InputReader::handle_xmldecl(void*, const char** tokens) {
+    note(EventKind::xmldecl);
+    for (const char** t = tokens; t[0] != nullptr && t[1] != nullptr; t += 2) {
+        if (std::strcmp(t[0], "encoding") == 0) m_input.encoding = upper(t[1]);
+    }
+}
+
 InputBytes::~InputBytes() {
     if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_size);
 }
@@ -256,13 +213,14 @@ int read_file(const std::string& path, std::string& bytes) {
     return error;
 }
 
-InputStatus read_merge_input(const std::string& path, MergeInput& input) {
+InputStatus read_merge_input(const std::string& path, MergeInput& input, const MergeInput* like) {
     input = MergeInput();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return unreadable(errno);
     int error = keep_file(fd, input);
     ::close(fd);
     if (error != 0) return unreadable(error);
+    if (like != nullptr && derive_from_base(input, *like)) return InputStatus();
     return parse_kept(input, nullptr);
 }
 

@@ -92,8 +92,11 @@ struct InputStatus {
     std::string message;   // malformed: "LINE:COLUMN: MESSAGE"; unreadable: why
 };
 
-// Reads the whole file `path` into `input`.
-InputStatus read_merge_input(const std::string& path, MergeInput& input);
+// Reads the whole file `path` into `input`; `like`, when given, is an input
+// read whole whose events it mostly shares (a side's base), taken over where
+// their bytes are alike (derived_input.h).
+InputStatus read_merge_input(const std::string& path, MergeInput& input,
+                             const MergeInput* like = nullptr);
 
 // Reads a document already in memory into `input` (its bytes are taken over),
 // decoded as `encoding` whatever it declares (null: as it declares).

@@ -11,8 +11,8 @@
 
 #include "conflict_regions.h"
 #include "merge_input.h"
+#include "open_elements.h"
 #include "side_by_side.h"
-#include "start_tag.h"
 
 namespace {
 
@@ -66,33 +66,6 @@ bool feed(XMLParser& parser, std::string_view bytes, bool final) {
     return true;
 }
 
-// Whether the document's markup is ASCII, byte for byte, as the tags the
-// regions are read with are written: UTF-8 and the single-byte encodings
-// that extend ASCII, not UTF-16 nor EBCDIC.
-bool ascii_markup(std::string_view result, const MergeInput& ours, const char* encoding) {
-    std::string name = encoding != nullptr ? encoding : ours.encoding;
-    bool ascii_name = name.empty() || name == "UTF-8" || name == "US-ASCII" ||
-                      name == "ISO-8859-1" || name == "ASCII";
-    // Without a declaration: UTF-8 (perhaps after its byte-order mark), not UTF-16.
-    std::string_view head = result.substr(0, 3) == "\xEF\xBB\xBF" ? result.substr(3) : result;
-    return ascii_name && head.size() > 1 && head[0] == '<' && head[1] != '\0';
-}
-
-// Ours' first start tag, the root's; nothing without one.
-std::optional<std::size_t> root_start(const MergeInput& ours) {
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        if (ours.kinds[i] == EventKind::start) return i;
-    }
-    return std::nullopt;
-}
-
-// Whether a region may begin or end at ours' event i: a start tag written
-// out, inside the root.
-bool cut_tag(const MergeInput& ours, std::size_t i) {
-    return ours.kinds[i] == EventKind::start && ours.depths[i] > 0 &&
-           ours.begins[i + 1] > ours.begins[i] && ours.bytes[ours.begins[i]] == '<';
-}
-
 // Whether a piece is written as ours' bytes of it.
 bool written_as_ours(const MergePiece& piece) {
     return piece.how == Settled::stable || piece.how == Settled::ours || piece.how == Settled::same;
@@ -118,35 +91,6 @@ std::vector<OursRun> ours_runs(const std::vector<MergePiece>& pieces, const Merg
     }
     return runs;
 }
-
-// The elements open around ours' events, asked in the document's order.
-class OpenElements {
-public:
-    explicit OpenElements(const MergeInput& ours) : m_ours(ours) {}
-
-    // Where the next question may be: events before it were passed.
-    std::size_t passed() const { return m_next; }
-    // The names of the elements open around event `i` (not before passed()),
-    // outermost first; none when they cannot be told.
-    std::vector<std::string> around(std::size_t i) {
-        for (; m_next < i; ++m_next) {
-            if (m_ours.kinds[m_next] != EventKind::start) continue;
-            // The latest start at a depth is the element open there.
-            m_starts.resize(m_ours.depths[m_next]);
-            m_starts.push_back(m_next);
-        }
-        std::vector<std::string> names;
-        for (std::size_t d = 0; d < m_ours.depths[i] && d < m_starts.size(); ++d)
-            names.emplace_back(start_tag_name(m_ours.segment(m_starts[d])));
-        if (names.size() != m_ours.depths[i]) names.clear();
-        return names;
-    }
-
-private:
-    const MergeInput& m_ours;
-    std::size_t m_next = 0;             // the first event not passed
-    std::vector<std::size_t> m_starts;  // per depth: the latest start there
-};
 
 // The first and last cut tags of ours in bytes [begin, end), at least
 // `shortest` bytes and one event apart, from event `from` on; nothing when
@@ -208,20 +152,6 @@ std::optional<ReadBack> plan_read_back(std::string_view result,
     return plan;
 }
 
-// The prolog, then start tags of the elements `names`.
-std::string opening(std::string_view prolog, const std::vector<std::string>& names) {
-    std::string head(prolog);
-    for (const std::string& name : names) head.append("<").append(name).append(">");
-    return head;
-}
-
-// End tags of the elements `names`, innermost first.
-std::string closing(const std::vector<std::string>& names) {
-    std::string tail;
-    for (std::size_t k = names.size(); k-- > 0;) tail.append("</").append(names[k]).append(">");
-    return tail;
-}
-
 bool region_well_formed(std::string_view result, const Region& region, std::string_view prolog,
                         const char* encoding) {
     XMLParser checker(encoding, 1, 1);  // no handlers: the engine only checks
@@ -273,7 +203,8 @@ bool read_back(std::string_view result, const ReadBack& plan, const MergeInputs&
 bool result_well_formed(std::string_view result, const std::vector<MergePiece>& pieces,
                         const MergeInputs& inputs, std::size_t shortest_cut,
                         std::size_t shortest_skipped) {
-    if (result.size() >= shortest_cut && ascii_markup(result, inputs.ours, inputs.encoding)) {
+    std::string encoding = inputs.encoding != nullptr ? inputs.encoding : inputs.ours.encoding;
+    if (result.size() >= shortest_cut && ascii_markup(result, encoding)) {
         std::optional<ReadBack> plan = plan_read_back(result, pieces, inputs, shortest_skipped);
         if (plan && read_back(result, *plan, inputs)) return true;
     }
