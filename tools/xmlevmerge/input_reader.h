@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 
+#include "events_in_progress.h"
 #include "merge_input.h"
 
 // Closes the segments of an input whose events are all noted: the first
@@ -34,6 +35,9 @@ public:
         // Byte spans only: the merge copies bytes and never asks a line.
         track_spans();
     }
+
+    // Tells `progress` of the events as they are noted (parse_kept).
+    void tell(EventsInProgress* progress) { m_progress = progress; }
 
     // Notes only the events that begin in bytes [begin, end) of what is
     // parsed (an empty one at `end` too), as if they began `shift` bytes
@@ -71,6 +75,8 @@ private:
         // the part's end, where the tail's first tag begins.
         bool in_part = at < m_end || (at == m_end && event_end() == at);
         if (at < m_first || !in_part) return;
+        if (m_progress != nullptr && EventsInProgress::full(m_input))
+            m_progress->make_room(m_input);
         m_input.kinds.push_back(kind);
         m_input.depths.push_back(m_depth);
         // Within the document, whose length the callers bound.
@@ -84,6 +90,7 @@ private:
     long long m_first = 0;                                    // events noted from here
     long long m_end = std::numeric_limits<long long>::max();  // up to here
     long long m_shift = 0;                                    // added to where they begin
+    EventsInProgress* m_progress = nullptr;                   // told of the events, if any
 };
 
 #endif  // XMLEVMERGE_INPUT_READER_H

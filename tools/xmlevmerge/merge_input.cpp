@@ -101,8 +101,10 @@ std::string error_text(XMLParser& parser) {
            (message != nullptr ? message : "parse error");
 }
 
-// Reads the events of `input`, whose bytes are kept, decoded as `encoding`.
-InputStatus parse_kept(MergeInput& input, const char* encoding) {
+// Reads the events of `input`, whose bytes are kept, decoded as `encoding`,
+// telling `progress` (when given) of them as they are noted.
+InputStatus parse_kept(MergeInput& input, const char* encoding,
+                       EventsInProgress* progress = nullptr) {
     InputStatus status;
     if (input.bytes.size() > kLongestInput) {
         status.kind = InputStatus::Kind::unreadable;
@@ -111,6 +113,9 @@ InputStatus parse_kept(MergeInput& input, const char* encoding) {
     }
     reserve_events(input);
     InputReader reader(input, encoding);
+    reader.tell(progress);
+    // The bytes behind are let go of here unless another step reads the
+    // events meanwhile, behind this one: that one lets go of them.
     InputPass pass(input);
     std::size_t at = 0;
     do {
@@ -121,12 +126,27 @@ InputStatus parse_kept(MergeInput& input, const char* encoding) {
             status.message = error_text(reader);
             return status;
         }
-        pass.passed(at);
+        if (progress == nullptr) {
+            pass.passed(at);
+        } else {
+            progress->tell(input.kinds.size());
+        }
         at += length;
     } while (at < input.bytes.size());
+    if (progress != nullptr && EventsInProgress::full(input)) progress->make_room(input);
     reader.finish();
     return status;
 }
+
+// Ends `progress`, when given, however the reading ended.
+struct ProgressEnd {
+    EventsInProgress* progress;
+    const MergeInput& input;
+    bool complete = false;
+    ~ProgressEnd() {
+        if (progress != nullptr) progress->end(input.kinds.size(), complete);
+    }
+};
 
 // Maps the regular file open as `fd`, of `size` bytes, into `input`; false
 // when it cannot be mapped (it is then read).
@@ -213,15 +233,19 @@ int read_file(const std::string& path, std::string& bytes) {
     return error;
 }
 
-InputStatus read_merge_input(const std::string& path, MergeInput& input, const MergeInput* like) {
+InputStatus read_merge_input(const std::string& path, MergeInput& input, const MergeInput* like,
+                             EventsInProgress* progress) {
     input = MergeInput();
+    ProgressEnd ending{progress, input};
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return unreadable(errno);
     int error = keep_file(fd, input);
     ::close(fd);
     if (error != 0) return unreadable(error);
     if (like != nullptr && derive_from_base(input, *like)) return InputStatus();
-    return parse_kept(input, nullptr);
+    InputStatus status = parse_kept(input, nullptr, progress);
+    ending.complete = status.kind == InputStatus::Kind::ok;
+    return status;
 }
 
 bool is_well_formed(std::string_view bytes, const char* encoding) {

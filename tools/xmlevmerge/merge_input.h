@@ -92,11 +92,15 @@ struct InputStatus {
     std::string message;   // malformed: "LINE:COLUMN: MESSAGE"; unreadable: why
 };
 
+class EventsInProgress;
+
 // Reads the whole file `path` into `input`; `like`, when given, is an input
 // read whole whose events it mostly shares (a side's base), taken over where
-// their bytes are alike (derived_input.h).
+// their bytes are alike (derived_input.h); `progress`, when given, is told of
+// the events as they are noted, and ended however the reading ends.
 InputStatus read_merge_input(const std::string& path, MergeInput& input,
-                             const MergeInput* like = nullptr);
+                             const MergeInput* like = nullptr,
+                             EventsInProgress* progress = nullptr);
 
 // Reads a document already in memory into `input` (its bytes are taken over),
 // decoded as `encoding` whatever it declares (null: as it declares).

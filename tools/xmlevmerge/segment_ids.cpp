@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 #include "start_tag.h"
 
@@ -73,7 +75,6 @@ std::string_view compared_bytes(const MergeInput& input, std::size_t i) {
 SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* base,
                        Comparison comparison)
     : m_input(input), m_table(table), m_comparison(base ? base->m_comparison : comparison) {
-    m_ids.reserve(input.size());
     if (base == nullptr) {
         number_alone();
     } else {
@@ -81,34 +82,68 @@ SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* b
     }
 }
 
-void SegmentIds::number_alone() {
+SegmentIds::SegmentIds(const MergeInput& input, EventsInProgress& progress)
+    : m_input(input), m_table(kBaseTable), m_comparison(Comparison::hashed) {
+    number_alone(&progress);
+}
+
+std::size_t SegmentIds::numberable(EventsInProgress* progress, std::size_t first,
+                                   std::size_t most) {
+    if (progress == nullptr) return std::min(most, m_input.size() - first);
+    // An event's segment is closed once the next event is noted, or the last
+    // one's once the reading ended complete.
+    EventsInProgress::Noted noted = progress->wait_for(first + most + 1);
+    if (noted.ended && !noted.complete) m_complete = false;
+    if (noted.ended && noted.complete) return std::min(most, noted.count - first);
+    return noted.ended || noted.count <= first + 1 ? 0 : std::min(most, noted.count - 1 - first);
+}
+
+void SegmentIds::number_alone(EventsInProgress* progress) {
     // The table has room for a batch of keys before the batch is hashed, so
     // that it never grows inside one and the slots of the batch can be
     // fetched into the cache before they are probed: the table is far larger
     // than the cache and each key lands in it at random. Sized at first for
     // half the events (half of a document's events recur with their lines),
-    // it grows when more are distinct.
-    reserve(m_input.size() / 2);
+    // it grows when more are distinct; while they are read, for half the
+    // room they were given, a third of it.
+    std::size_t events = m_input.size();
+    if (progress != nullptr) {
+        // The reader has made room for the events once it tells of the first.
+        progress->wait_for(1);
+        std::shared_lock<std::shared_mutex> lock(progress->vectors());
+        events = m_input.kinds.capacity() * 2 / 3;
+    }
+    reserve(events / 2);
+    m_ids.reserve(events);
     const std::size_t kBatch = 16;
     Key keys[kBatch];
     std::uint64_t hashes[kBatch];
     KeyHasher hasher;
     InputPass pass(m_input);
-    for (std::size_t first = 0; first < m_input.size(); first += kBatch) {
-        std::size_t count = std::min(kBatch, m_input.size() - first);
-        pass.passed(bytes_behind(m_input, first));
+    for (std::size_t first = 0;;) {
+        std::size_t count = numberable(progress, first, kBatch);
+        if (count == 0) break;
         make_room(count);
         std::size_t mask = m_slots.size() - 1;
-        for (std::size_t k = 0; k < count; ++k) {
-            keys[k] = key_of(first + k);
-            hashes[k] = hasher.hash(keys[k]);
-            __builtin_prefetch(&m_slots[(hashes[k] >> 32) & mask]);
+        {
+            // The reader grows the vectors only under this lock (events_in_progress.h).
+            std::shared_lock<std::shared_mutex> lock;
+            if (progress != nullptr)
+                lock = std::shared_lock<std::shared_mutex>(progress->vectors());
+            pass.passed(bytes_behind(m_input, first));
+            for (std::size_t k = 0; k < count; ++k) {
+                keys[k] = key_of(first + k);
+                hashes[k] = hasher.hash(keys[k]);
+                __builtin_prefetch(&m_slots[(hashes[k] >> 32) & mask]);
+            }
         }
         for (std::size_t k = 0; k < count; ++k) m_ids.push_back(add(keys[k], hashes[k], first + k));
+        first += count;
     }
 }
 
 void SegmentIds::number_against(const SegmentIds& base) {
+    m_ids.reserve(m_input.size());
     KeyHasher hasher;
     // The base event a side's next event most likely equals: a side mostly
     // holds base's events in base's order, and an event equal to base's
