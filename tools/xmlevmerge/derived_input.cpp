@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -128,6 +129,9 @@ void take_over(MergeInput& side, const MergeInput& base, const Stretch& stretch)
     side.depths.insert(side.depths.end(), base.depths.begin() + first, base.depths.begin() + last);
     // Within the side, whose length the caller bounds.
     ByteOffset shift = static_cast<ByteOffset>(stretch.side_at - base.begins[stretch.first]);
+    side.taken_over.push_back({static_cast<std::uint32_t>(side.kinds.size() - (last - first)),
+                               static_cast<std::uint32_t>(stretch.first),
+                               static_cast<std::uint32_t>(last - first)});
     for (std::size_t i = stretch.first; i < stretch.last; ++i)
         side.begins.push_back(base.begins[i] + shift);
 }
@@ -138,6 +142,7 @@ bool noted_nothing(MergeInput& side) {
     side.depths.clear();
     side.begins.clear();
     side.encoding.clear();
+    side.taken_over.clear();
     return false;
 }
 
@@ -179,6 +184,7 @@ bool derive_from_base(MergeInput& side, const MergeInput& base, std::size_t shor
     if (!read_region(side, region_at, side.bytes.size(), prolog, region_open, {}))
         return noted_nothing(side);
     close_segments(side);
+    side.taken_from = &base;
     let_go_of(side);
     return true;
 }

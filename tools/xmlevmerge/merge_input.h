@@ -64,6 +64,14 @@ private:
     std::size_t m_size = 0;
 };
 
+// Events a side took over from base (derived_input.h): its events
+// [first, first + count) are base's from `base_first` on, written alike.
+struct TakenOver {
+    std::uint32_t first = 0;
+    std::uint32_t base_first = 0;
+    std::uint32_t count = 0;
+};
+
 struct MergeInput {
     std::string_view bytes;             // the whole document as read (kept by `kept`)
     std::unique_ptr<InputBytes> kept;   // where `bytes` are
@@ -71,6 +79,8 @@ struct MergeInput {
     std::vector<ByteOffset> begins;     // where each segment begins; one more: bytes.size()
     std::vector<std::uint32_t> depths;  // elements open around each event (a tag's own excluded)
     std::string encoding;               // the declared encoding, upper case; empty: UTF-8/16
+    const MergeInput* taken_from = nullptr;  // the input events were taken over from, if any
+    std::vector<TakenOver> taken_over;       // which, in order
 
     // Number of events.
     std::size_t size() const { return kinds.size(); }

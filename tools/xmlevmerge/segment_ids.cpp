@@ -63,6 +63,35 @@ std::uint64_t mix(std::uint64_t h) {
     return h;
 }
 
+// Which of base's events a side's event is known to compare equal to, key
+// and all, without looking at either: one it took over from base whose key
+// reads only bytes taken over with it (its lines reach at most
+// kLongestContext and a byte further either way). Asked in order.
+class TakenOverIds {
+public:
+    TakenOverIds(const MergeInput& side, const MergeInput& base)
+        : m_side(side),
+          m_at(side.taken_from == &base ? side.taken_over.begin() : side.taken_over.end()),
+          m_end(side.taken_over.end()) {}
+
+    // Base's event equal to the side's event i; past base's events when none is known.
+    std::size_t base_event(std::size_t i) {
+        while (m_at != m_end && i >= std::size_t{m_at->first} + m_at->count) ++m_at;
+        const std::size_t kNone = ~std::size_t{0};
+        if (m_at == m_end || i < m_at->first) return kNone;
+        std::size_t begin = m_side.begins[m_at->first];
+        std::size_t end = m_side.begins[std::size_t{m_at->first} + m_at->count];
+        const std::size_t kMargin = kLongestContext + 2;
+        if (m_side.begins[i] < begin + kMargin || m_side.begins[i + 1] + kMargin > end)
+            return kNone;
+        return m_at->base_first + (i - m_at->first);
+    }
+
+private:
+    const MergeInput& m_side;
+    std::vector<TakenOver>::const_iterator m_at, m_end;
+};
+
 }  // namespace
 
 // The name makes the end of an empty element match only the end of one of that name.
@@ -150,7 +179,14 @@ void SegmentIds::number_against(const SegmentIds& base) {
     // expected one has its id without a look-up in the table.
     std::size_t expected = 0;
     InputPass own_pass(m_input), base_pass(base.m_input);
+    TakenOverIds taken(m_input, base.m_input);
     for (std::size_t i = 0; i < m_input.size(); ++i) {
+        std::size_t in_base = taken.base_event(i);
+        if (in_base < base.m_ids.size()) {
+            m_ids.push_back(base.m_ids[in_base]);
+            expected = in_base + 1;
+            continue;
+        }
         own_pass.passed(bytes_behind(m_input, i));
         base_pass.passed(bytes_behind(base.m_input, expected));
         Key key = key_of(i);
