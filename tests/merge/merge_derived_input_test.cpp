@@ -11,6 +11,7 @@
 #include "merge_chunks.h"
 #include "merge_input.h"
 #include "parsed_input.h"
+#include "segment_ids.h"
 
 namespace {
 
@@ -99,6 +100,28 @@ TEST(MergeDerivedInput, EachChangeReadsAsTheWholeSide) {
     for (const Change& change : kChanges) {
         SCOPED_TRACE(change.to);
         expect_read_alike(base, replaced(base, change.from, change.to), change.against_base);
+    }
+}
+
+// The ids of a side's events numbered against base: taken over from base
+// where it may, or looked up as a side read whole is.
+std::vector<EventId> side_ids(const MergeInput& base, const SegmentIds& base_ids,
+                              const std::string& side_text, bool derived) {
+    MergeInput side = unread(side_text);
+    if (!derived || !derive_from_base(side, base, kShortStretch)) side = parsed_input(side_text);
+    EXPECT_EQ(!side.taken_over.empty(), derived);
+    return SegmentIds(side, SegmentIds::kOursTable, &base_ids).ids();
+}
+
+TEST(MergeDerivedInput, EventsTakenOverNumberAsTheWholeSide) {
+    std::string base_text = document();
+    MergeInput base = parsed_input(base_text);
+    SegmentIds base_ids(base, SegmentIds::kBaseTable, nullptr);
+    for (const Change& change : kChanges) {
+        if (!change.against_base) continue;
+        SCOPED_TRACE(change.to);
+        std::string side = replaced(base_text, change.from, change.to);
+        EXPECT_EQ(side_ids(base, base_ids, side, true), side_ids(base, base_ids, side, false));
     }
 }
 
