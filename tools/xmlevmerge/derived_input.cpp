@@ -75,10 +75,11 @@ std::size_t last_cut_before(const MergeInput& base, std::size_t first, std::size
 
 // The next stretch of base, from one of its start tags at event `from` or
 // after, found in the side from `side_from` on, `shortest` bytes long at
-// least; nothing when none is found within reach.
+// least; nothing when none is found within reach, or once the bytes the
+// searches may still look through, `searched`, run out.
 std::optional<Stretch> next_stretch(const MergeInput& side, std::size_t side_from,
-                                    const MergeInput& base, std::size_t from,
-                                    std::size_t shortest) {
+                                    const MergeInput& base, std::size_t from, std::size_t shortest,
+                                    std::size_t& searched) {
     std::size_t reach_end = std::min<std::size_t>(base.bytes.size(), base.begins[from] + kReach);
     std::size_t tried = 0;
     for (std::size_t k = from; k < base.size() && base.begins[k] < reach_end && tried < kMostTried;
@@ -89,7 +90,8 @@ std::optional<Stretch> next_stretch(const MergeInput& side, std::size_t side_fro
         std::string_view anchor = base.bytes.substr(at, kAnchorSize);
         std::size_t window_end =
             std::min(side.bytes.size(), side_from + kReach + (at - base.begins[from]));
-        if (window_end < side_from + anchor.size()) break;
+        if (window_end < side_from + anchor.size() || searched < window_end - side_from) break;
+        searched -= window_end - side_from;
         const void* found = ::memmem(side.bytes.data() + side_from, window_end - side_from,
                                      anchor.data(), anchor.size());
         if (found == nullptr) continue;
@@ -165,8 +167,12 @@ bool derive_from_base(MergeInput& side, const MergeInput& base, std::size_t shor
     InputPass side_pass(side), base_pass(base);
     std::size_t region_at = 0, side_from = through_root, from = *root + 1;
     std::vector<std::string> region_open;  // none: the first region, from the side's start
+    // A side much changed could have the searches look through its bytes
+    // again and again: they look through a few times its length at most.
+    std::size_t searched = 4 * side.bytes.size() + (std::size_t{1} << 20);
     while (from < base.size()) {
-        std::optional<Stretch> stretch = next_stretch(side, side_from, base, from, shortest);
+        std::optional<Stretch> stretch =
+            next_stretch(side, side_from, base, from, shortest, searched);
         if (!stretch) break;
         std::vector<std::string> left = open.around(stretch->first);
         std::vector<std::string> after = open.around(stretch->last);
