@@ -5,6 +5,7 @@
 // prolog differs, is left to be read whole.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "derived_input.h"
@@ -140,6 +141,61 @@ TEST(MergeDerivedInput, TheSameDocumentIsTakenOverWhole) {
 
 TEST(MergeDerivedInput, AnUnrelatedDocumentIsReadWhole) {
     expect_read_alike(document(), "<?xml version=\"1.0\"?>\n<other><x/>text</other>\n", false);
+}
+
+// Bytes put in at random places, well-formed or not.
+const char* const kInserted[] = {"<x/>", "<x>t</x>", "t", "&co;", "<!-- n -->", "<?p d?>",
+                                 "<",    "</x>",     "&", "]]>",  "<!--",       "\r\n"};
+
+// `text` with a few random edits: bytes put in, taken out or written over.
+std::string edited(std::string text, std::mt19937& rng) {
+    std::size_t edits = 1 + rng() % 4;
+    for (std::size_t e = 0; e < edits; ++e) {
+        std::size_t at = rng() % text.size();
+        switch (rng() % 3) {
+            case 0:
+                text.insert(at, kInserted[rng() % std::size(kInserted)]);
+                break;
+            case 1:
+                text.erase(at, 1 + rng() % 12);
+                break;
+            default:
+                text[at] = "<>&\"x /"[rng() % 7];
+                break;
+        }
+    }
+    return text;
+}
+
+// Whatever was changed where, a side read against base notes what a reading
+// of it whole notes, and a malformed side is never read against base.
+TEST(MergeDerivedInput, RandomEditsReadAsTheWholeSide) {
+    std::string base_text = document();
+    MergeInput base = parsed_input(base_text);
+    std::mt19937 rng(26);
+    int read_against_base = 0, malformed = 0;
+    for (int round = 0; round < 1000; ++round) {
+        std::string side_text = edited(base_text, rng);
+        MergeInput whole;
+        bool well_formed = parse_merge_input(side_text, whole).kind == InputStatus::Kind::ok;
+        MergeInput side = unread(side_text);
+        bool derived = derive_from_base(side, base, kShortStretch);
+        SCOPED_TRACE(side_text);
+        if (!well_formed) {
+            EXPECT_FALSE(derived);
+            ++malformed;
+            continue;
+        }
+        if (!derived) continue;
+        ++read_against_base;
+        EXPECT_EQ(side.kinds, whole.kinds);
+        EXPECT_EQ(side.begins, whole.begins);
+        EXPECT_EQ(side.depths, whole.depths);
+        if (HasFailure()) return;
+    }
+    // Neither kind of side is left untried.
+    EXPECT_GT(read_against_base, 40);
+    EXPECT_GT(malformed, 100);
 }
 
 }  // namespace
