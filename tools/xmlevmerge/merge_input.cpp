@@ -202,13 +202,6 @@ void InputBytes::let_go(std::size_t begin, std::size_t end) const {
     if (begin < end) ::madvise(const_cast<char*>(m_mapped) + begin, end - begin, MADV_DONTNEED);
 }
 
-void InputBytes::let_go_over(std::size_t begin, std::size_t end) const {
-    // A read fault maps the pages of the aligned window around the page
-    // read (the kernel's fault-around, 64 KiB unless tuned).
-    const std::size_t window = std::size_t{64} << 10;
-    let_go(begin / window * window, (std::min(end, m_size) + window - 1) / window * window);
-}
-
 void let_go_of(const MergeInput& input) {
     if (input.kept) input.kept->let_go(0, input.bytes.size());
 }

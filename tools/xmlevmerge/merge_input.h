@@ -52,11 +52,6 @@ public:
     }
     // Lets go of the whole pages within bytes [begin, end) when mapped.
     void let_go(std::size_t begin, std::size_t end) const;
-    // Lets go of every page that holds a byte of [begin, end), and those
-    // around them that a read there maps too, when mapped: for a step that
-    // reads short stretches here and there, whose pages at either end would
-    // otherwise stay.
-    void let_go_over(std::size_t begin, std::size_t end) const;
 
 private:
     std::string m_held;
@@ -128,8 +123,10 @@ void let_go_of(const MergeInput& input);
 // the merge's memory until they are read again.
 class InputPass {
 public:
-    // A pass over `input` from its first byte.
-    explicit InputPass(const MergeInput& input) : m_input(input) {}
+    // A pass over `input` from its byte `from` (its first by default): the
+    // bytes before are another's to let go of.
+    explicit InputPass(const MergeInput& input, std::size_t from = 0)
+        : m_input(input), m_let_go(from) {}
     // The pass needs no byte before `offset` any more.
     void passed(std::size_t offset) {
         if (offset >= m_let_go + kStep) let_go_to(offset);
@@ -142,7 +139,7 @@ private:
     void let_go_to(std::size_t offset);
 
     const MergeInput& m_input;
-    std::size_t m_let_go = 0;  // bytes before it are let go of
+    std::size_t m_let_go;  // bytes before it are let go of, or another's
 };
 
 // Whether `bytes` is a well-formed document, decoded as `encoding` (null: as declared).

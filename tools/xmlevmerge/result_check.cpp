@@ -162,39 +162,63 @@ bool region_well_formed(std::string_view result, const Region& region, std::stri
     return to_end || feed(checker, closing(region.left), true);
 }
 
-// Whether the stretch holds ours' bytes. Ours' pages compared are let go of,
-// those it shares with the stretches next to it too: never written, a page
-// another reader still compares is read again from the file.
-bool stretch_as_ours(std::string_view result, const Stretch& stretch, const MergeInput& ours) {
+// Whether the stretch holds ours' bytes; `pass` lets go of ours' pages
+// behind the comparison.
+bool stretch_as_ours(std::string_view result, const Stretch& stretch, const MergeInput& ours,
+                     InputPass& pass) {
     for (std::size_t done = 0; done < stretch.size; done += kPieceSize) {
         std::size_t length = std::min(kPieceSize, stretch.size - done);
         if (result.substr(stretch.result_at + done, length) !=
             ours.bytes.substr(stretch.ours_at + done, length))
             return false;
-        if (ours.kept)
-            ours.kept->let_go_over(stretch.ours_at + done, stretch.ours_at + done + length);
+        pass.passed(stretch.ours_at + done + length);
     }
     return true;
 }
 
-// Reads every region and compares every stretch, on as many threads as
-// there are CPUs to use; false at the first that fails.
-bool read_back(std::string_view result, const ReadBack& plan, const MergeInputs& inputs) {
+// Reads regions [first, last) of the plan, and the stretch after each,
+// in order; false at the first that fails, or once `failed` is set.
+bool read_part(std::string_view result, const ReadBack& plan, std::size_t first, std::size_t last,
+               const MergeInputs& inputs, const std::atomic<bool>& failed) {
     const MergeInput& ours = inputs.ours;
     std::string_view prolog = ours.bytes.substr(0, ours.begins[*root_start(ours)]);
-    std::size_t items = plan.regions.size() + plan.stretches.size();
-    std::atomic<std::size_t> next{0};
+    // Ours' pages compared are let go of behind, a few MiB at a time: a read
+    // maps the pages the kernel holds around the one read (however many),
+    // and the stretches are short and many.
+    InputPass pass(ours, first < plan.stretches.size() ? plan.stretches[first].ours_at : 0);
+    for (std::size_t k = first; k < last && !failed; ++k) {
+        if (!region_well_formed(result, plan.regions[k], prolog, inputs.encoding)) return false;
+        if (k < plan.stretches.size() && !stretch_as_ours(result, plan.stretches[k], ours, pass))
+            return false;
+    }
+    return true;
+}
+
+// Where the plan's regions are parted for `readers` readers: about as many
+// bytes of the result each, the parts one after another.
+std::vector<std::size_t> parts(const ReadBack& plan, std::size_t size, std::size_t readers) {
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t k = 0; k < plan.regions.size(); ++k) {
+        if (plan.regions[k].begin >= size / readers * bounds.size()) bounds.push_back(k);
+    }
+    bounds.push_back(plan.regions.size());
+    return bounds;
+}
+
+// Reads every region and compares every stretch, in parts read at once on
+// as many threads as there are CPUs to use; false at the first that fails.
+bool read_back(std::string_view result, const ReadBack& plan, const MergeInputs& inputs) {
+    std::size_t readers = std::min({usable_cpus(), kMostReaders, plan.regions.size()});
+    std::vector<std::size_t> bounds = parts(plan, result.size(), readers);
     std::atomic<bool> failed{false};
-    auto reader = [&] {
-        for (std::size_t k = next++; k < items && !failed; k = next++) {
-            bool ok = k < plan.regions.size()
-                          ? region_well_formed(result, plan.regions[k], prolog, inputs.encoding)
-                          : stretch_as_ours(result, plan.stretches[k - plan.regions.size()], ours);
-            if (!ok) failed = true;
-        }
-    };
-    std::size_t readers = std::min({usable_cpus(), kMostReaders, items});
-    run_side_by_side(std::vector<std::function<void()>>(readers, reader));
+    std::vector<std::function<void()>> steps;
+    for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {
+        steps.push_back([&, p] {
+            if (!read_part(result, plan, bounds[p], bounds[p + 1], inputs, failed)) failed = true;
+        });
+    }
+    run_side_by_side(steps);
+    let_go_of(inputs.ours);
     return !failed;
 }
 
