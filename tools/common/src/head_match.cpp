@@ -29,9 +29,7 @@ std::string_view EventBatch::shown(std::size_t i) const {
 }
 
 HeadMatch::HeadMatch(std::size_t window, std::size_t ahead, const std::vector<PathKey>& keys)
-    : m_ahead(ahead == 0 ? 1 : ahead),
-      m_window(window == 0 ? 1 : window),
-      m_open(keys) {}
+    : m_ahead(ahead == 0 ? 1 : ahead), m_window(window == 0 ? 1 : window), m_open(keys) {}
 
 bool HeadMatch::hand_over(int side, std::unique_ptr<EventBatch>& batch) {
     std::unique_lock<std::mutex> guard(m_lock);

@@ -141,7 +141,7 @@ private:
     // batches that hold them, matched through ones in m_kept before the front
     // one; the oldest is event m_window_first of the first of those.
     std::size_t m_window;
-    std::size_t m_equal = 0;                           // equal events so far
+    std::size_t m_equal = 0;                            // equal events so far
     std::deque<std::unique_ptr<EventBatch>> m_kept[2];  // matched through, still in the window
     std::size_t m_window_first[2] = {0, 0};
     std::size_t m_dropped = 0;
