@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "head_match.h"
 
+#include <dvexpxml_tools/record_copy.h>
+
 void EventBatch::add(std::string_view compared, std::string_view shown, long line, long column) {
     Event event{m_bytes.size(), compared.size(), 0, line, column};
-    m_bytes.append(compared.data(), compared.size());
+    copy_record(m_bytes.extend(compared.size()), compared.data(), compared.size());
     if (shown.data() != compared.data()) {
         event.shown_length = shown.size();
-        m_bytes.append(shown.data(), shown.size());
+        copy_record(m_bytes.extend(shown.size()), shown.data(), shown.size());
     }
     m_events.push_back(event);
 }

@@ -11,6 +11,7 @@
 #define DVEXPXML_TOOLS_HEAD_MATCH_H
 
 #include <dvexpxml_tools/path_tracker.h>
+#include <dvexpxml_tools/pod_array.h>
 
 #include <condition_variable>
 #include <cstddef>
@@ -49,8 +50,8 @@ private:
         long line;
         long column;
     };
-    std::string m_bytes;
-    std::vector<Event> m_events;
+    PodArray<char> m_bytes;
+    PodArray<Event> m_events;
 };
 
 // The last equal events of a side, where its batches hold them: from
