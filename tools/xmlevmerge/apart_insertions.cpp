@@ -61,7 +61,9 @@ private:
         const MergeInput& second_in = ours_first ? m_in.theirs : m_in.ours;
         ItemRange a = ours_first ? first.events.ours : first.events.theirs;
         ItemRange b = ours_first ? second.events.theirs : second.events.ours;
-        std::size_t n = second.events.base.begin - first.events.base.end;
+        ItemRange between{first.events.base.end, second.events.base.begin};
+        if (holds_a_start_tag(m_in.base, between)) return std::nullopt;
+        std::size_t n = between.size();
         if (!moves_forward(first_in, a, n)) return std::nullopt;
         ItemRange moved{a.begin + n, a.end + n};
         if (!whole_elements(first_in, moved) || !whole_elements(second_in, b)) return std::nullopt;
@@ -76,6 +78,16 @@ private:
         piece.merged.append(second_in.segments(b.begin, b.end));
         piece.merged.append(first_in.segments(moved.begin, moved.end));
         return piece;
+    }
+
+    // Whether an element begins among `items`: insertions apart by one stand
+    // at places of their own, not cut apart by the blanks and closing tags
+    // between.
+    static bool holds_a_start_tag(const MergeInput& input, ItemRange items) {
+        for (std::size_t k = items.begin; k < items.end; ++k) {
+            if (input.kinds[k] == EventKind::start) return true;
+        }
+        return false;
     }
 
     // Whether events `items` of `input` equal the `n` events after them, so

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Insertions both sides made at one place that the two alignments with base
 // put a few equal events apart (theirs' cut before a closing tag and the
-// blanks in front of it, ours' after them): they are written in the order
+// blanks in front of it, ours' after them; no element between): they are
+// written in the order
 // insertions at one place take, ours first or, in a list clearly sorted,
 // the order that keeps it sorted (sibling_insertions.h), rather than in the
 // order the cuts happened to leave them.
