@@ -81,7 +81,8 @@ private:
             case InsertionOverlap::Kind::none: {
                 std::optional<InsertionOrder> order = kept_apart(m_ours_items, m_theirs_items);
                 if (!order) return std::nullopt;
-                std::string_view ours = m_in.ours.segments(m_ours_inserted.begin, m_ours_inserted.end);
+                std::string_view ours =
+                    m_in.ours.segments(m_ours_inserted.begin, m_ours_inserted.end);
                 std::string_view theirs =
                     m_in.theirs.segments(m_theirs_inserted.begin, m_theirs_inserted.end);
                 bool ours_first = *order == InsertionOrder::ours_first;

@@ -204,7 +204,8 @@ std::optional<SortKey> sorted_by(const std::vector<Sibling>& siblings) {
 
 std::vector<Sibling> joined(std::initializer_list<const std::vector<Sibling>*> lists) {
     std::vector<Sibling> all;
-    for (const std::vector<Sibling>* list : lists) all.insert(all.end(), list->begin(), list->end());
+    for (const std::vector<Sibling>* list : lists)
+        all.insert(all.end(), list->begin(), list->end());
     return all;
 }
 

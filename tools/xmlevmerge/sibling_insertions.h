@@ -33,7 +33,6 @@ enum class InsertionOrder {
 // inserted at the same place, are like siblings that may both be kept, and
 // in which order; nothing when they may not.
 std::optional<InsertionOrder> like_siblings_order(const MergeInput& ours, ItemRange ours_items,
-                                                  const MergeInput& theirs,
-                                                  ItemRange theirs_items);
+                                                  const MergeInput& theirs, ItemRange theirs_items);
 
 #endif  // XMLEVMERGE_SIBLING_INSERTIONS_H
