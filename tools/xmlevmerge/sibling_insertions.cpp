@@ -202,6 +202,7 @@ std::optional<SortKey> sorted_by(const std::vector<Sibling>& siblings) {
     return std::nullopt;
 }
 
+// The siblings of `lists`, one list after the other.
 std::vector<Sibling> joined(std::initializer_list<const std::vector<Sibling>*> lists) {
     std::vector<Sibling> all;
     for (const std::vector<Sibling>* list : lists)
@@ -211,8 +212,8 @@ std::vector<Sibling> joined(std::initializer_list<const std::vector<Sibling>*> l
 
 // The order both sides' insertions take between `before` and `after`: in a
 // list clearly sorted, the one of ours first or theirs first that keeps it
-// sorted; ours first in a list not sorted; nothing when a sorted list (by
-// the old rule, by the bytes of its children) stays sorted neither way.
+// sorted; else ours first, unless the list stands in order by its
+// children's bytes and would not with ours first: then nothing.
 std::optional<InsertionOrder> order_between(const std::vector<Sibling>& before,
                                             const std::vector<Sibling>& ours_new,
                                             const std::vector<Sibling>& theirs_new,
