@@ -1,31 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "head_match.h"
 
-void EventBatch::add(std::string_view compared, std::string_view shown, long line, long column) {
-    Event event{m_bytes.size(), compared.size(), 0, line, column};
-    m_bytes.append(compared.data(), compared.size());
-    if (shown.data() != compared.data()) {
-        event.shown_length = shown.size();
-        m_bytes.append(shown.data(), shown.size());
-    }
-    m_events.push_back(event);
-}
-
 void EventBatch::clear() {
     m_bytes.clear();
     m_events.clear();
     last = false;
-}
-
-std::string_view EventBatch::compared(std::size_t i) const {
-    return std::string_view(m_bytes.data() + m_events[i].offset, m_events[i].compared_length);
-}
-
-std::string_view EventBatch::shown(std::size_t i) const {
-    const Event& event = m_events[i];
-    if (event.shown_length == 0) return compared(i);
-    return std::string_view(m_bytes.data() + event.offset + event.compared_length,
-                            event.shown_length);
 }
 
 EventWindow::EventWindow(std::size_t capacity) : m_capacity(capacity == 0 ? 1 : capacity) {}

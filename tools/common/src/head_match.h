@@ -11,6 +11,8 @@
 #define DVEXPXML_TOOLS_HEAD_MATCH_H
 
 #include <dvexpxml_tools/path_tracker.h>
+#include <dvexpxml_tools/pod_array.h>
+#include <dvexpxml_tools/record_copy.h>
 
 #include <condition_variable>
 #include <cstddef>
@@ -22,11 +24,20 @@
 #include <utility>
 #include <vector>
 
-// Events read by one side and not yet matched: records in one block.
+// Events read by one side and not yet matched, or on their way from a
+// reader's parsing thread to its storing one: records in one block.
 class EventBatch {
 public:
-    // Adds an event (see EventSink::event).
-    void add(std::string_view compared, std::string_view shown, long line, long column);
+    // Adds an event (see EventSink::event). Inline: it runs once an event.
+    void add(std::string_view compared, std::string_view shown, long line, long column) {
+        Event event{m_bytes.size(), compared.size(), 0, line, column};
+        copy_record(m_bytes.extend(compared.size()), compared.data(), compared.size());
+        if (shown.data() != compared.data()) {
+            event.shown_length = shown.size();
+            copy_record(m_bytes.extend(shown.size()), shown.data(), shown.size());
+        }
+        m_events.push_back(event);
+    }
     // Drops every event, keeping the room.
     void clear();
     // How many events it holds.
@@ -34,8 +45,15 @@ public:
     // Bytes its records take.
     std::size_t bytes() const { return m_bytes.size(); }
     // Event `i`'s compared record, shown record and position.
-    std::string_view compared(std::size_t i) const;
-    std::string_view shown(std::size_t i) const;
+    std::string_view compared(std::size_t i) const {
+        return std::string_view(m_bytes.data() + m_events[i].offset, m_events[i].compared_length);
+    }
+    std::string_view shown(std::size_t i) const {
+        const Event& event = m_events[i];
+        if (event.shown_length == 0) return compared(i);
+        return std::string_view(m_bytes.data() + event.offset + event.compared_length,
+                                event.shown_length);
+    }
     long line(std::size_t i) const { return m_events[i].line; }
     long column(std::size_t i) const { return m_events[i].column; }
 
@@ -49,8 +67,8 @@ private:
         long line;
         long column;
     };
-    std::string m_bytes;
-    std::vector<Event> m_events;
+    PodArray<char> m_bytes;
+    PodArray<Event> m_events;
 };
 
 // The last equal events, as each side holds them.
