@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // One document read in two stages: the events reach the sink in order and
-// whole whatever the batches' size, the reading's outcome comes through, a
-// failure on either thread ends both and is raised, and a stop set by the
-// sink ends the parsing side.
+// whole whatever the batches' size, the blanks decided as by one stage, the
+// reading's outcome comes through, a failure on either thread ends both and
+// is raised, and a stop set by the sink ends the parsing side.
+#include <dvexpxml_test/scratch_dir.h>
 #include <dvexpxml_tools/event_pipe.h>
 #include <gtest/gtest.h>
 
@@ -36,13 +37,14 @@ Delivered nth_event(long i) {
 }
 
 // Emits `count` events in pieces of `piece`, stopping between pieces as a
-// reader does; `throw_at` (if not -1) throws there instead of the event.
+// reader does, and then finish(); `throw_at` (if not -1) throws there instead
+// of the event.
 class Source {
 public:
     Source(long count, long piece = 100, long throw_at = -1)
         : m_count(count), m_piece(piece), m_throw_at(throw_at) {}
 
-    ReadResult operator()(EventSink& sink, const std::atomic<bool>* stop) {
+    ReadResult operator()(UndecidedSink& sink, const std::atomic<bool>* stop) {
         ReadResult result;
         for (long i = 0; i < m_count; ++i) {
             if (i % m_piece == 0 && stop != nullptr && stop->load()) return result;
@@ -53,6 +55,7 @@ public:
                        event.column);
             m_emitted = i + 1;
         }
+        sink.finish();
         result.status = ReadResult::Status::malformed;  // passed through as it is
         result.message = "1:2: the outcome";
         return result;
@@ -89,8 +92,8 @@ private:
 ReadResult run(Source& source, EventSink& sink, const std::atomic<bool>* stop,
                const PipeLimits& limits) {
     return pipe_events(
-        [&](EventSink& into, const std::atomic<bool>* until) { return source(into, until); }, sink,
-        stop, limits);
+        [&](UndecidedSink& into, const std::atomic<bool>* until) { return source(into, until); },
+        sink, stop, limits);
 }
 
 PipeLimits limits(std::size_t events, std::size_t bytes, std::size_t waiting) {
@@ -127,6 +130,33 @@ TEST(EventPipe, EveryEventArrivesInOrderWhateverTheBatches) {
         ASSERT_EQ(sink.events.size(), static_cast<std::size_t>(c.count)) << c.name;
         for (long i = 0; i < c.count; ++i)
             ASSERT_EQ(sink.events[static_cast<std::size_t>(i)], nth_event(i)) << c.name << " " << i;
+    }
+}
+
+// Blanks that turn out to be content and blanks that are indentation, some
+// of them waiting across many batches: the events are those of one stage.
+TEST(EventPipe, BlanksAreDecidedAsByOneStage) {
+    std::string document = "<doc>\n  <p>one <b>two</b> <i>three</i></p>\n";
+    for (int i = 0; i < 300; ++i) document += "  <q> <e/> </q>\n  <r> <e/> x</r>\n";
+    document += "  <s>" + std::string(300, 'y') + " <e/>  </s>\n</doc>\n";
+    dvexpxml_test::ScratchDir dir;
+    dir.write_file("doc.xml", document);
+    ReadOptions options;
+    options.whitespace = WhitespaceRule::content;
+    Collector direct;
+    read_events(dir.at("doc.xml"), options, direct);
+    ASSERT_GT(direct.events.size(), 2000u);
+    for (const PipeLimits& chosen : {limits(1, 1 << 20, 1), limits(7, 1 << 20, 2), PipeLimits()}) {
+        Collector piped;
+        ReadResult result = pipe_events(
+            [&](UndecidedSink& into, const std::atomic<bool>* until) {
+                return read_undecided(dir.at("doc.xml"), options, into, until);
+            },
+            piped, nullptr, chosen);
+        EXPECT_EQ(result.status, ReadResult::Status::ok);
+        ASSERT_EQ(piped.events.size(), direct.events.size()) << chosen.batch_events;
+        for (std::size_t i = 0; i < direct.events.size(); ++i)
+            ASSERT_EQ(piped.events[i], direct.events[i]) << chosen.batch_events << " " << i;
     }
 }
 

@@ -110,11 +110,16 @@ ReadResult read_side(const PairedSide& side, const ReadOptions& shared, bool sta
     ReadOptions options = shared;
     if (!side.encoding.empty()) options.encoding = side.encoding;
     if (!side.absent) {
-        EventSource source = [&](EventSink& into, const std::atomic<bool>* until) {
-            return side.fd >= 0 ? read_events_fd(side.fd, options, into, until)
-                                : read_events(side.path, options, into, until);
-        };
-        result = staged ? pipe_events(source, sink, &stop) : source(sink, &stop);
+        if (staged) {
+            EventSource source = [&](UndecidedSink& into, const std::atomic<bool>* until) {
+                return side.fd >= 0 ? read_undecided_fd(side.fd, options, into, until)
+                                    : read_undecided(side.path, options, into, until);
+            };
+            result = pipe_events(source, sink, &stop);
+        } else {
+            result = side.fd >= 0 ? read_events_fd(side.fd, options, sink, &stop)
+                                  : read_events(side.path, options, sink, &stop);
+        }
     }
     sink.finish();
     return result;
