@@ -103,7 +103,10 @@ private:
 
 // The queue between the two stages. Batches the storing side is done with
 // come back for the parsing side to fill again, so that the buffers are
-// allocated once and what is held stays a few batches.
+// allocated once and what is held stays a few batches. The storing side,
+// the faster one, waits for a full queue and then takes all of it: waking
+// a thread costs tens of microseconds on a virtual machine, paid by the
+// parsing side, which sets the pace, so it wakes the other once a queue.
 class EventPipe {
 public:
     explicit EventPipe(std::size_t waiting) : m_waiting(waiting == 0 ? 1 : waiting) {}
@@ -120,8 +123,9 @@ public:
         }
         m_queue.push_back(std::move(batch));
         batch = spare();
+        bool full = m_queue.size() >= m_waiting;
         guard.unlock();
-        m_ready.notify_one();
+        if (full) m_ready.notify_one();
         return true;
     }
 
@@ -135,21 +139,25 @@ public:
         m_ready.notify_one();
     }
 
-    // Storing side: gives back `used` (when not null) and waits for the next
-    // batch; null once no batch follows, the parsing side failed or the
-    // pipe is closed.
+    // Storing side: gives back `used` (when not null) and takes the next
+    // batch, waiting for a full queue when it is empty; null once no batch
+    // follows, the parsing side failed or the pipe is closed.
     std::unique_ptr<CallBatch> take(std::unique_ptr<CallBatch> used) {
         std::unique_lock<std::mutex> guard(m_lock);
         if (used) {
             used->clear();
             m_spare.push_back(std::move(used));
         }
-        m_ready.wait(guard, [&] { return m_closed || m_finished || !m_queue.empty(); });
+        if (m_queue.empty()) {
+            m_ready.wait(guard,
+                         [&] { return m_closed || m_finished || m_queue.size() >= m_waiting; });
+        }
         if (m_closed || m_failed || m_queue.empty()) return nullptr;
+        bool was_full = m_queue.size() >= m_waiting;  // the parsing side may wait for room
         std::unique_ptr<CallBatch> batch = std::move(m_queue.front());
         m_queue.pop_front();
         guard.unlock();
-        m_room.notify_one();
+        if (was_full) m_room.notify_one();
         return batch;
     }
 
