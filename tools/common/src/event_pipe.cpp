@@ -19,12 +19,12 @@
 namespace {
 
 // What the parsing side told its sink, call by call in order, the records
-// in one block: the storing side makes the same calls.
+// one after the other in one block: the storing side makes the same calls.
 class CallBatch {
 public:
     // Adds an event.
     void add_event(std::string_view compared, std::string_view shown, long line, long column) {
-        Call call{m_bytes.size(), compared.size(), 0, line, column, Kind::event};
+        Call call{compared.size(), 0, line, column, Kind::event};
         copy_record(m_bytes.extend(compared.size()), compared.data(), compared.size());
         if (shown.data() != compared.data()) {
             call.shown_or_depth = shown.size();
@@ -34,15 +34,15 @@ public:
     }
     // Adds a blank in the element at `depth`.
     void add_blank(std::string_view record, long line, long column, std::size_t depth) {
-        m_calls.push_back(Call{m_bytes.size(), record.size(), depth, line, column, Kind::blank});
+        m_calls.push_back(Call{record.size(), depth, line, column, Kind::blank});
         copy_record(m_bytes.extend(record.size()), record.data(), record.size());
     }
     // Adds text_in (`text`) or ended for the element at `depth`.
     void add_depth(bool text, std::size_t depth) {
-        m_calls.push_back(Call{0, 0, depth, 0, 0, text ? Kind::text_in : Kind::ended});
+        m_calls.push_back(Call{0, depth, 0, 0, text ? Kind::text_in : Kind::ended});
     }
     // Adds the document's end.
-    void add_finish() { m_calls.push_back(Call{0, 0, 0, 0, 0, Kind::finish}); }
+    void add_finish() { m_calls.push_back(Call{0, 0, 0, 0, Kind::finish}); }
     // Drops every call, keeping the room.
     void clear() {
         m_bytes.clear();
@@ -54,14 +54,23 @@ public:
 
     // Makes the calls again, in order, to `sink`.
     void replay(HeldBlanks& sink) const {
+        const char* record = m_bytes.data();  // the next call's
         for (std::size_t i = 0; i < m_calls.size(); ++i) {
             const Call& call = m_calls[i];
+            std::string_view compared(record, call.compared_length);
             switch (call.kind) {
-                case Kind::event:
-                    sink.event(compared(call), shown(call), call.line, call.column);
+                case Kind::event: {
+                    std::string_view shown = compared;
+                    if (call.shown_or_depth != 0)
+                        shown =
+                            std::string_view(record + call.compared_length, call.shown_or_depth);
+                    record += call.compared_length + call.shown_or_depth;
+                    sink.event(compared, shown, call.line, call.column);
                     break;
+                }
                 case Kind::blank:
-                    sink.blank(compared(call), call.line, call.column, call.shown_or_depth);
+                    record += call.compared_length;
+                    sink.blank(compared, call.line, call.column, call.shown_or_depth);
                     break;
                 case Kind::text_in:
                     sink.text_in(call.shown_or_depth);
@@ -78,8 +87,8 @@ public:
 
 private:
     enum class Kind : std::uint8_t { event, blank, text_in, ended, finish };
+    // Its records follow those of the calls before it.
     struct Call {
-        std::size_t offset;  // of the compared record, then the shown one
         std::size_t compared_length;
         std::size_t shown_or_depth;  // an event's shown record's length (0: shown as
                                      // compared), or the depth of the element
@@ -87,15 +96,6 @@ private:
         long column;
         Kind kind;
     };
-
-    std::string_view compared(const Call& call) const {
-        return std::string_view(m_bytes.data() + call.offset, call.compared_length);
-    }
-    std::string_view shown(const Call& call) const {
-        if (call.shown_or_depth == 0) return compared(call);
-        return std::string_view(m_bytes.data() + call.offset + call.compared_length,
-                                call.shown_or_depth);
-    }
 
     PodArray<char> m_bytes;
     PodArray<Call> m_calls;

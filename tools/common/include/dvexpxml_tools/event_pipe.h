@@ -16,9 +16,9 @@
 
 // How the events are handed over.
 struct PipeLimits {
-    std::size_t batch_events = 4096;                 // a batch goes at this many calls
-    std::size_t batch_bytes = std::size_t{1} << 18;  // or at this many bytes of records
-    std::size_t batches_waiting = 4;                 // batches queued before the parser waits
+    std::size_t batch_events = 2048;                 // a batch goes at this many calls
+    std::size_t batch_bytes = std::size_t{1} << 17;  // or at this many bytes of records
+    std::size_t batches_waiting = 6;                 // batches queued before the parser waits
 };
 
 // A reading of one document into `sink`, which ends at its next piece once
