@@ -13,8 +13,9 @@ each time's ratio to the previous size's (about 2 when the cost is linear).
 import argparse
 import os
 import random
-import subprocess
 import tempfile
+
+from timed_run import run_timed
 
 
 def write_version(path, count, seed):
@@ -37,12 +38,10 @@ def main():
             paths = [os.path.join(work, f"{name}.xml") for name in ("ours", "base", "theirs")]
             for path, seed in zip(paths, ("a", "b", "c")):
                 write_version(path, count, seed)
-            run = subprocess.run(["/usr/bin/time", "-f", "%e %M", args.xmlevmerge, "-p", "-q",
-                                  *paths], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                 text=True)
-            seconds, kib = run.stderr.strip().splitlines()[-1].split()
+            run = run_timed([args.xmlevmerge, "-p", "-q", *paths], timeout=None)
+            seconds, kib = run.seconds, run.peak_rss_kib
             ratio = "" if previous is None else f"{float(seconds) / previous:.2f}"
-            print(f"| {count} | {seconds} | {int(kib) // 1024} | {ratio} |")
+            print(f"| {count} | {seconds:.2f} | {kib // 1024} | {ratio} |")
             previous = max(float(seconds), 0.01)
 
 

@@ -27,11 +27,10 @@ Not a test: figures only. Pin it (taskset -c N,M) on a shared machine.
 import argparse
 import json
 import os
-import re
-import signal
-import subprocess
 import sys
 import tempfile
+
+from timed_run import run_timed
 
 # Each shape: xmlevdiff's options, whether the elements are keyed, and
 # whether the innermost text changes.
@@ -84,26 +83,14 @@ def document(shape, depth, new):
 
 
 def measure(command, timeout):
-    timed = ["/usr/bin/time", "-v"] + command
     with tempfile.TemporaryFile() as output:
-        run = subprocess.Popen(timed, stdout=output, stderr=subprocess.PIPE,
-                               start_new_session=True)
-        try:
-            _, stderr = run.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            os.killpg(run.pid, signal.SIGKILL)
-            run.communicate()
+        run = run_timed(command, timeout, stdout=output)
+        if run.status is None:
             return None
         output.seek(0, os.SEEK_END)
         size = output.tell()
-    report = stderr.decode("utf-8", "replace")
-    rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", report)
-    elapsed = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): ([\d:.]+)", report)
-    seconds = 0.0
-    for part in elapsed.group(1).split(":") if elapsed else []:
-        seconds = seconds * 60 + float(part)
-    return {"status": run.returncode, "seconds": seconds,
-            "peak_rss_mib": int(rss.group(1)) / 1024 if rss else None, "output_bytes": size}
+    return {"status": run.status, "seconds": run.seconds,
+            "peak_rss_mib": run.peak_rss_mib(), "output_bytes": size}
 
 
 def ratio(now, before, key):

@@ -16,11 +16,10 @@ set size and elapsed time.
 import argparse
 import json
 import os
-import re
-import signal
-import subprocess
 import sys
 import tempfile
+
+from timed_run import run_timed
 
 MIB = 1 << 20
 PIECE = 1 << 20  # documents are written in pieces of this size
@@ -100,34 +99,16 @@ def documents(scale):
 
 
 def measure(xmlevents, chunk_size, path, timeout):
-    command = ["/usr/bin/time", "-v", xmlevents, "-c", str(chunk_size), path]
-    # A session of its own, so that a timeout ends xmlevents as well as time.
-    run = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                           start_new_session=True)
-    try:
-        _, stderr = run.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        os.killpg(run.pid, signal.SIGKILL)
-        run.communicate()
+    run = run_timed([xmlevents, "-c", str(chunk_size), path], timeout)
+    if run.status is None:
         return {"status": -1, "message": "no result within %d s" % timeout,
                 "peak_rss_mib": None, "seconds": float(timeout)}
-    report = stderr.decode("utf-8", "replace")
-    rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", report)
-    elapsed = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): ([\d:.]+)", report)
-    # time's own lines are indented, or start with "Command" (the exit status,
-    # or the signal that ended xmlevents: kept when xmlevents said nothing).
-    lines = [line for line in report.splitlines() if line and not line.startswith("\t")]
-    tool_lines = ([line for line in lines if not line.startswith("Command ")]
-                  or [line for line in lines if line.startswith("Command terminated")])
-    seconds = 0.0
-    if elapsed:
-        for part in elapsed.group(1).split(":"):
-            seconds = seconds * 60 + float(part)
+    lines = run.tool_lines()
     return {
-        "status": run.returncode,
-        "message": tool_lines[0].replace(path, "FILE")[:100] if tool_lines else "",
-        "peak_rss_mib": int(rss.group(1)) / 1024 if rss else None,
-        "seconds": seconds,
+        "status": run.status,
+        "message": lines[0].replace(path, "FILE")[:100] if lines else "",
+        "peak_rss_mib": run.peak_rss_mib(),
+        "seconds": run.seconds,
     }
 
 
