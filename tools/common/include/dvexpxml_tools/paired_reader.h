@@ -29,9 +29,9 @@ struct PairedSide {
 // How each side is read: on one thread, or as two stages (parsing, and
 // storing), each on a thread of its own (see event_pipe.h).
 enum class ReaderStages {
-    by_cpus,  // two where the process may run on at least 4 CPUs
-    one,
-    two
+    by_cpus,  // two where the process may run on at least 4 CPUs, else one
+    one,      // one thread a side, parsing and storing
+    two       // a parsing thread and a storing thread a side
 };
 
 // How the heads are compared.
