@@ -17,7 +17,11 @@ each scenario is merged by
 Each result is classed: conflicting; clean and byte-identical to the
 committed file; clean and equal to it in events (xmlevdiff's default
 comparison, exit 0); clean and different; clean and malformed (xmlevents
-exit 1). Scenarios with a malformed input are counted apart.
+exit 1). Scenarios with a malformed input are counted apart. Of the clean
+results that differ, those are counted apart whose committed file is itself
+malformed, and those whose committed file holds content none of the inputs
+has (an xmlevents line that base, ours and theirs all lack): hand
+resolutions that no merge of the inputs can produce.
 
     bench/merge_corpus.py --tools build/default/tools --out /tmp/corpus \\
         /work/.mirror/jenkinsci+jenkins/repo ...
@@ -124,6 +128,23 @@ def classify(tools, directory, merged, status):
     return "equal-events" if same else "different"
 
 
+def event_lines(tools, directory, name):
+    """The xmlevents lines of one file, and whether it is well-formed."""
+    out = run([os.path.join(tools, "xmlevents/xmlevents"), name], directory)
+    return set(out.stdout.splitlines()), out.returncode == 0
+
+
+def committed_origin(tools, directory):
+    """Whether the committed file is malformed, holds content no input has, or neither."""
+    committed, well_formed = event_lines(tools, directory, "committed.xml")
+    if not well_formed:
+        return "malformed"
+    inputs = set()
+    for name in ("base.xml", "ours.xml", "theirs.xml"):
+        inputs |= event_lines(tools, directory, name)[0]
+    return "new-content" if committed - inputs else "from-inputs"
+
+
 def merge_one(tools, directory):
     inputs_ok = all(run([os.path.join(tools, "xmlevents/xmlevents"), f + ".xml"],
                         directory).returncode == 0 for f in ("base", "ours", "theirs"))
@@ -138,6 +159,7 @@ def merge_one(tools, directory):
     with open(os.path.join(directory, "scenario.json")) as f:
         meta = json.load(f)
     meta["inputs_well_formed"] = inputs_ok
+    meta["committed"] = committed_origin(tools, directory)
     meta["git"] = classify(tools, directory, "git.out", 1 if line.returncode else 0)
     meta["xmlevmerge"] = ("trouble" if ev.returncode == 255 else
                           classify(tools, directory, "xmlevmerge.out", ev.returncode))
@@ -160,6 +182,11 @@ def table(outcomes):
     for c in CLASSES:
         lines.append(f"| {c} | {sum(1 for o in rows if o['git'] == c)} | "
                      f"{sum(1 for o in rows if o['xmlevmerge'] == c)} |")
+    for origin, label in (("new-content", "different: committed holds content no input has"),
+                          ("malformed", "different: committed file malformed")):
+        counts = [sum(1 for o in rows if o[tool] == "different" and o["committed"] == origin)
+                  for tool in ("git", "xmlevmerge")]
+        lines.append(f"| {label} | {counts[0]} | {counts[1]} |")
     right = ("identical", "equal-events")
     git_right = [o for o in rows if o["git"] in right]
     both_right = [o for o in git_right if o["xmlevmerge"] in right]

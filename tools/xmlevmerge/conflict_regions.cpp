@@ -153,6 +153,18 @@ private:
     std::size_t m_next = 0;
 };
 
+// A conflict whose sides, widened, read the same is no conflict: both sides
+// wrote that text there, their changes only cut at other events (one
+// element both inserted, the alignments cutting each before or after a
+// closing tag).
+void settle_written_alike(std::vector<MergePiece>& pieces, const MergeInputs& inputs) {
+    for (MergePiece& piece : pieces) {
+        if (piece.how == Settled::conflict &&
+            bytes_in(inputs.ours, piece.ours) == bytes_in(inputs.theirs, piece.theirs))
+            piece.how = Settled::same;
+    }
+}
+
 }  // namespace
 
 std::string_view written_bytes(const MergePiece& piece, const MergeInputs& inputs) {
@@ -175,5 +187,7 @@ std::string_view written_bytes(const MergePiece& piece, const MergeInputs& input
 
 std::vector<MergePiece> widen_conflicts(std::vector<MergePiece> pieces, const MergeInputs& inputs) {
     slide_to_line_starts(pieces, inputs);
-    return Widening(std::move(pieces), inputs).run();
+    std::vector<MergePiece> widened = Widening(std::move(pieces), inputs).run();
+    settle_written_alike(widened, inputs);
+    return widened;
 }

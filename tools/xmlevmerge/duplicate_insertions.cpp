@@ -243,9 +243,10 @@ private:
 };
 
 // Insertions of the two sides that the equal events between them could move
-// to one place, holding one element alike but neither all of the other's
-// (which HeldWindows takes once): kept both, that element would be written
-// twice, so they are one conflict.
+// to one place, or that stand on either side of one sibling, holding
+// one element alike but neither all of the other's (which HeldWindows takes
+// once): kept both, that element would be written twice, so they are one
+// conflict.
 class OnePlaceDuplicates {
 public:
     OnePlaceDuplicates(std::vector<MergePiece>& pieces, const MergeInputs& inputs)
@@ -287,9 +288,36 @@ private:
                 continue;
             }
             if (!one_side_insertion(piece) || piece.how == m_pieces[i].how) return i;
-            return between > 0 && duplicates(m_pieces[i], between, piece) ? j : i;
+            if (between == 0) return i;
+            return duplicates(m_pieces[i], between, piece) || one_sibling_apart(i, j) ? j : i;
         }
         return i;
+    }
+
+    // Whether insertions `i` and `j` hold one element alike and stand on
+    // either side of one sibling nobody changed: both sides put one entry
+    // next to it, one before and one after. Kept both, that entry would be
+    // written twice in the list; where it goes is for a person to say.
+    // (Copies further apart are kept, as a line merge keeps them.)
+    bool one_sibling_apart(std::size_t i, std::size_t j) const {
+        const MergePiece& first = m_pieces[i];
+        const MergePiece& second = m_pieces[j];
+        ItemRange between{first.events.base.end, second.events.base.begin};
+        if (between.size() > kNearby || !whole_elements(m_in.base, between) ||
+            elements_in(m_in.base, between) != 1)
+            return false;
+        return alike_element(first, own_events(first), second, own_events(second));
+    }
+
+    // How many elements stand side by side in `items`, whole elements of one parent.
+    static std::size_t elements_in(const MergeInput& input, ItemRange items) {
+        std::uint32_t top = UINT32_MAX;
+        for (std::size_t k = items.begin; k < items.end; ++k) top = std::min(top, input.depths[k]);
+        std::size_t count = 0;
+        for (std::size_t k = items.begin; k < items.end; ++k) {
+            if (input.kinds[k] == EventKind::start && input.depths[k] == top) ++count;
+        }
+        return count;
     }
 
     // Whether `first`, moved along the `between` equal events after it, or

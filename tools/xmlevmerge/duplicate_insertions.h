@@ -11,9 +11,11 @@
 // events of base); so is a window of insertions one side's text of which
 // holds all the other's (HeldWindows). The very same element inserted at
 // places of base apart is kept twice, as a line merge keeps it: both sides
-// may have meant it; but two insertions only equal events apart that could
-// move to one place and hold one element alike, neither all of the other's,
-// are one conflict (OnePlaceDuplicates).
+// may have meant it; but two insertions that hold one element alike,
+// neither all of the other's, are one conflict when only equal events stand
+// between them that could move them to one place, or one sibling nobody
+// changed, one inserted before it and one after it (OnePlaceDuplicates):
+// each side holds that entry once, and a person says where it goes.
 #ifndef XMLEVMERGE_DUPLICATE_INSERTIONS_H
 #define XMLEVMERGE_DUPLICATE_INSERTIONS_H
 

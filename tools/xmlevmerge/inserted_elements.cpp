@@ -71,40 +71,55 @@ private:
                 return Settled::ours;
             case InsertionOverlap::Kind::theirs_holds_ours:
                 return Settled::theirs;
-            case InsertionOverlap::Kind::shared_ends:
-                if (!kept_apart(overlap.ours_rest, overlap.theirs_rest) ||
-                    !shared_ends_kept(overlap, tail, inserted))
+            case InsertionOverlap::Kind::shared_ends: {
+                std::optional<InsertionOrder> order =
+                    kept_apart(overlap.ours_rest, overlap.theirs_rest);
+                if (!order || !shared_ends_kept(overlap, *order, tail, inserted))
                     return std::nullopt;
                 break;
-            case InsertionOverlap::Kind::none:
-                if (!kept_apart(m_ours_items, m_theirs_items)) return std::nullopt;
-                inserted.append(m_in.ours.segments(m_ours_inserted.begin, m_ours_inserted.end));
-                inserted.append(
-                    m_in.theirs.segments(m_theirs_inserted.begin, m_theirs_inserted.end));
+            }
+            case InsertionOverlap::Kind::none: {
+                std::optional<InsertionOrder> order = kept_apart(m_ours_items, m_theirs_items);
+                if (!order) return std::nullopt;
+                std::string_view ours =
+                    m_in.ours.segments(m_ours_inserted.begin, m_ours_inserted.end);
+                std::string_view theirs =
+                    m_in.theirs.segments(m_theirs_inserted.begin, m_theirs_inserted.end);
+                bool ours_first = *order == InsertionOrder::ours_first;
+                inserted.append(ours_first ? ours : theirs);
+                inserted.append(ours_first ? theirs : ours);
                 inserted.append(m_in.ours.segments(m_ours_inserted.end, m_chunk.ours.end));
                 break;
+            }
         }
         merged.append(m_in.ours.segments(m_chunk.ours.begin, m_ours_inserted.begin));
         merged.append(inserted);
         return Settled::both_kept;
     }
 
-    // Whether ours' inserted `ours_items` and theirs' `theirs_items` may all be kept.
-    bool kept_apart(ItemRange ours_items, ItemRange theirs_items) const {
+    // Whether ours' inserted `ours_items` and theirs' `theirs_items` may all
+    // be kept, and in which order; nothing when they may not. Unordered and
+    // keyed children are written ours first.
+    std::optional<InsertionOrder> kept_apart(ItemRange ours_items, ItemRange theirs_items) const {
         std::string_view parent = parent_name(m_in.ours, ours_items.begin);
         bool unordered = std::find(m_options.unordered.begin(), m_options.unordered.end(),
                                    parent) != m_options.unordered.end();
-        return unordered || keyed_apart(ours_items, theirs_items) ||
-               like_siblings_inserted(m_in.ours, ours_items, m_in.theirs, theirs_items);
+        if (unordered || keyed_apart(ours_items, theirs_items)) return InsertionOrder::ours_first;
+        return like_siblings_order(m_in.ours, ours_items, m_in.theirs, theirs_items);
     }
 
-    // Ours' insertion with theirs' rest after ours' (the ends both share
-    // written once), rotated back to where the insertions stand, and the
-    // chunk's last `tail` events; false when the rotation does not undo.
-    bool shared_ends_kept(const InsertionOverlap& overlap, std::size_t tail,
+    // Ours' insertion with theirs' rest beside ours' rest in `order` (the
+    // ends both share written once), rotated back to where the insertions
+    // stand, and the chunk's last `tail` events; false when the rotation
+    // does not undo.
+    bool shared_ends_kept(const InsertionOverlap& overlap, InsertionOrder order, std::size_t tail,
                           std::string& written) const {
-        std::string rotated(m_in.ours.segments(m_ours_items.begin, overlap.ours_rest.end));
-        rotated.append(m_in.theirs.segments(overlap.theirs_rest.begin, overlap.theirs_rest.end));
+        std::string_view theirs_rest =
+            m_in.theirs.segments(overlap.theirs_rest.begin, overlap.theirs_rest.end);
+        std::string rotated(m_in.ours.segments(m_ours_items.begin, overlap.ours_rest.begin));
+        if (order == InsertionOrder::theirs_first) rotated.append(theirs_rest);
+        rotated.append(m_in.ours.segments(overlap.ours_rest.begin, overlap.ours_rest.end));
+        if (order == InsertionOrder::ours_first) rotated.append(theirs_rest);
         rotated.append(m_in.ours.segments(overlap.ours_rest.end, m_ours_items.end));
         std::size_t at = m_ours_inserted.end;
         if (m_shift < 0) {

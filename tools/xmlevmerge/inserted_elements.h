@@ -5,7 +5,8 @@
 // insertion that holds all of the other's is taken alone; the rest of both
 // is kept, ours first, when their parent's children's order does not matter
 // (--unordered), they are told apart by a key (--key), or they join a list
-// of like siblings (sibling_insertions.h). An insertion reads as whole
+// of like siblings (sibling_insertions.h; a sorted one takes them in the
+// order that keeps it sorted). An insertion reads as whole
 // elements also once moved along the equal events after or before it, and a
 // chunk whose base events both sides kept at its end or start is such an
 // insertion that the alignments cut elsewhere.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "apart_insertions.h"
 #include "conflict_regions.h"
 #include "duplicate_insertions.h"
 #include "element_widening.h"
@@ -129,6 +130,7 @@ MergeOutcome write(std::vector<MergePiece> pieces, const MergeInputs& inputs,
     MergeOutcome outcome;
     let_go_of_inputs(inputs);
     drop_duplicate_insertions(pieces, inputs);
+    order_apart_insertions(pieces, inputs);
     let_go_of_inputs(inputs);
     outcome.pieces = widen_conflicts(widen_to_elements(std::move(pieces), inputs), inputs);
     let_go_of_inputs(inputs);

@@ -19,6 +19,8 @@ struct Sibling {
     std::string_view name;
     std::string_view bytes;
     std::string identity;
+    std::string_view start_tag;  // from its "<" on
+    std::string_view text;       // its text, trimmed, when that is all it holds
 };
 
 // The index of the end event of the element starting at event `start`
@@ -51,6 +53,18 @@ std::string identity_of(const MergeInput& input, std::size_t start, std::size_t 
     return std::string(input.segments(start, end + 1));
 }
 
+// The text of the element from event `start` to `end`, trimmed, when it
+// holds nothing else; empty otherwise.
+std::string_view sole_text(const MergeInput& input, std::size_t start, std::size_t end) {
+    if (end != start + 2 || input.kinds[start + 1] != EventKind::character_data)
+        return std::string_view();
+    std::string_view text = input.segment(start + 1);
+    const char* blanks = " \t\r\n";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return std::string_view();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 // The elements of `input` at depth `depth` among events [first, last), each
 // whole; false when one is not closed there.
 bool siblings_in(const MergeInput& input, std::size_t first, std::size_t last, std::uint32_t depth,
@@ -59,8 +73,10 @@ bool siblings_in(const MergeInput& input, std::size_t first, std::size_t last, s
         if (input.kinds[i] != EventKind::start || input.depths[i] != depth) continue;
         std::size_t end = element_end(input, i);
         if (end >= last) return false;
+        std::string_view tag = input.segment(i);
+        tag.remove_prefix(std::min(tag.find('<'), tag.size()));
         siblings.push_back({start_tag_name(input.segment(i)), input.segments(i, end + 1),
-                            identity_of(input, i, end)});
+                            identity_of(input, i, end), tag, sole_text(input, i, end)});
         i = end;
     }
     return true;
@@ -138,33 +154,109 @@ bool written_twice(const std::vector<Sibling>& inserted, const std::set<std::str
     });
 }
 
+// What the children of a list may be sorted by.
+enum class SortKey {
+    start_tag,        // the whole start tag, attributes in the order written
+    first_attribute,  // the value of the first attribute
+    text              // the text the element holds
+};
+
+// The key of `sibling` by `key`; nothing when it has none.
+std::optional<std::string_view> key_of(const Sibling& sibling, SortKey key) {
+    switch (key) {
+        case SortKey::start_tag:
+            return sibling.start_tag;
+        case SortKey::first_attribute: {
+            std::optional<WrittenTag> tag = split_start_tag(sibling.start_tag);
+            if (!tag || tag->attributes.empty()) return std::nullopt;
+            return attribute_value(sibling.start_tag, tag->attributes.front().name);
+        }
+        case SortKey::text:
+            if (sibling.text.empty()) return std::nullopt;
+            return sibling.text;
+    }
+    return std::nullopt;
+}
+
+// Whether every sibling has a key by `key` and each key is greater than the one before.
+bool strictly_sorted(const std::vector<Sibling>& siblings, SortKey key) {
+    std::optional<std::string_view> last;
+    for (const Sibling& s : siblings) {
+        std::optional<std::string_view> k = key_of(s, key);
+        if (!k || (last && !(*last < *k))) return false;
+        last = k;
+    }
+    return true;
+}
+
+// The fewest siblings whose order shows a list sorted.
+const std::size_t kShortestSortedList = 3;
+
+// The key the list `siblings` is clearly sorted by: at least
+// kShortestSortedList of them, every one after the one before.
+std::optional<SortKey> sorted_by(const std::vector<Sibling>& siblings) {
+    if (siblings.size() < kShortestSortedList) return std::nullopt;
+    for (SortKey key : {SortKey::start_tag, SortKey::first_attribute, SortKey::text}) {
+        if (strictly_sorted(siblings, key)) return key;
+    }
+    return std::nullopt;
+}
+
+// The siblings of `lists`, one list after the other.
+std::vector<Sibling> joined(std::initializer_list<const std::vector<Sibling>*> lists) {
+    std::vector<Sibling> all;
+    for (const std::vector<Sibling>* list : lists)
+        all.insert(all.end(), list->begin(), list->end());
+    return all;
+}
+
+// The order both sides' insertions take between `before` and `after`: in a
+// list clearly sorted, the one of ours first or theirs first that keeps it
+// sorted; else ours first, unless the list stands in order by its
+// children's bytes and would not with ours first: then nothing.
+std::optional<InsertionOrder> order_between(const std::vector<Sibling>& before,
+                                            const std::vector<Sibling>& ours_new,
+                                            const std::vector<Sibling>& theirs_new,
+                                            const std::vector<Sibling>& after) {
+    std::vector<Sibling> old_list = joined({&before, &after});
+    std::vector<Sibling> ours_first = joined({&before, &ours_new, &theirs_new, &after});
+    if (std::optional<SortKey> key = sorted_by(old_list)) {
+        if (strictly_sorted(ours_first, *key)) return InsertionOrder::ours_first;
+        if (strictly_sorted(joined({&before, &theirs_new, &ours_new, &after}), *key))
+            return InsertionOrder::theirs_first;
+    }
+    if (!in_order(old_list) || in_order(ours_first)) return InsertionOrder::ours_first;
+    return std::nullopt;
+}
+
 // The fewest like siblings around an insertion that make a list among children of other names.
 const std::size_t kShortestMixedList = 2;
 
 }  // namespace
 
-bool like_siblings_inserted(const MergeInput& ours, ItemRange ours_items, const MergeInput& theirs,
-                            ItemRange theirs_items) {
+std::optional<InsertionOrder> like_siblings_order(const MergeInput& ours, ItemRange ours_items,
+                                                  const MergeInput& theirs,
+                                                  ItemRange theirs_items) {
     std::uint32_t depth = ours.depths[ours_items.begin];
     std::vector<Sibling> ours_new, theirs_new, before, after;
-    if (!siblings_in(ours, ours_items.begin, ours_items.end, depth, ours_new)) return false;
+    if (!siblings_in(ours, ours_items.begin, ours_items.end, depth, ours_new)) return std::nullopt;
     if (!siblings_in(theirs, theirs_items.begin, theirs_items.end,
                      theirs.depths[theirs_items.begin], theirs_new))
-        return false;
-    if (ours_new.empty() || theirs_new.empty()) return false;
+        return std::nullopt;
+    if (ours_new.empty() || theirs_new.empty()) return std::nullopt;
     ItemRange children;
-    if (!parent_children(ours, ours_items.begin, children)) return false;
-    if (!siblings_in(ours, children.begin, ours_items.begin, depth, before)) return false;
-    if (!siblings_in(ours, ours_items.end, children.end, depth, after)) return false;
-    if (before.empty() && after.empty()) return false;  // no list to join
+    if (!parent_children(ours, ours_items.begin, children)) return std::nullopt;
+    if (!siblings_in(ours, children.begin, ours_items.begin, depth, before)) return std::nullopt;
+    if (!siblings_in(ours, ours_items.end, children.end, depth, after)) return std::nullopt;
+    if (before.empty() && after.empty()) return std::nullopt;  // no list to join
     std::set<std::string> ours_held = identities({&before, &after}), theirs_held;
-    if (!held_around(theirs, theirs_items, theirs_held)) return false;
+    if (!held_around(theirs, theirs_items, theirs_held)) return std::nullopt;
     if (written_twice(ours_new, theirs_held, ours_held) ||
         written_twice(theirs_new, ours_held, theirs_held))
-        return false;
+        return std::nullopt;
 
     std::string_view name = ours_new.front().name;
-    if (!all_named(ours_new, name) || !all_named(theirs_new, name)) return false;
+    if (!all_named(ours_new, name) || !all_named(theirs_new, name)) return std::nullopt;
     // In a parent of mixed children, the list is the run of like siblings the
     // insertions join, and it takes two of them to show one. At a run's edge
     // against a sibling of another name the insertions might as well belong
@@ -173,24 +265,17 @@ bool like_siblings_inserted(const MergeInput& ours, ItemRange ours_items, const 
     if (!all_named(before, name) || !all_named(after, name)) {
         std::vector<Sibling> before_run = trailing_run(before, name);
         std::vector<Sibling> after_run = leading_run(after, name);
-        if (before_run.size() + after_run.size() < kShortestMixedList) return false;
+        if (before_run.size() + after_run.size() < kShortestMixedList) return std::nullopt;
         if (before_run.empty() != before.empty() || after_run.empty() != after.empty())
-            return false;
+            return std::nullopt;
         before.swap(before_run);
         after.swap(after_run);
     }
     std::set<std::string> ours_entries;
     for (const Sibling& s : ours_new) ours_entries.insert(s.identity);
     for (const Sibling& s : theirs_new) {
-        if (ours_entries.count(s.identity) != 0) return false;
+        if (ours_entries.count(s.identity) != 0) return std::nullopt;
     }
 
-    std::vector<Sibling> old_list = before;
-    old_list.insert(old_list.end(), after.begin(), after.end());
-    if (!in_order(old_list)) return true;
-    std::vector<Sibling> merged = before;
-    merged.insert(merged.end(), ours_new.begin(), ours_new.end());
-    merged.insert(merged.end(), theirs_new.begin(), theirs_new.end());
-    merged.insert(merged.end(), after.begin(), after.end());
-    return in_order(merged);
+    return order_between(before, ours_new, theirs_new, after);
 }

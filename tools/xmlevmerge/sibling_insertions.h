@@ -10,18 +10,29 @@
 // attribute, or its first child element: one dependency added at two
 // versions, one menu item added with two flags stay conflicts), nor one only
 // the other side's parent holds (inserted there apart, it would be written
-// twice); and when a list whose children stand in order (by their bytes)
-// stays in order with ours' insertions written before theirs. A sorted list
-// into which theirs' entries would have to go first is left as a conflict.
+// twice). Ours' insertions are written before theirs, except in a list
+// clearly sorted (at least three children, each after the one before by its
+// whole start tag, its first attribute's value or its text), where the
+// insertions go in the order that keeps it sorted. A list in order by its
+// children's bytes that neither order keeps so is left as a conflict.
 #ifndef XMLEVMERGE_SIBLING_INSERTIONS_H
 #define XMLEVMERGE_SIBLING_INSERTIONS_H
+
+#include <optional>
 
 #include "merge_chunks.h"
 #include "merge_input.h"
 
-// Whether ours' inserted elements `ours_items` (then theirs' `theirs_items`,
-// inserted at the same place) are like siblings that may both be kept.
-bool like_siblings_inserted(const MergeInput& ours, ItemRange ours_items, const MergeInput& theirs,
-                            ItemRange theirs_items);
+// The order in which both sides' insertions at one place are written.
+enum class InsertionOrder {
+    ours_first,   // ours', then theirs'
+    theirs_first  // theirs', then ours'
+};
+
+// Whether ours' inserted elements `ours_items` and theirs' `theirs_items`,
+// inserted at the same place, are like siblings that may both be kept, and
+// in which order; nothing when they may not.
+std::optional<InsertionOrder> like_siblings_order(const MergeInput& ours, ItemRange ours_items,
+                                                  const MergeInput& theirs, ItemRange theirs_items);
 
 #endif  // XMLEVMERGE_SIBLING_INSERTIONS_H
