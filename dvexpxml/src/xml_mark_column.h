@@ -29,6 +29,10 @@ public:
         m_mark = XML_GetCurrentByteIndex(engine) > 0;
     }
 
+    // Whether the document is known to begin without a mark: every column
+    // then stands as the engine counts it, whatever the line.
+    bool surely_unmarked() const { return m_known && !m_mark; }
+
     // `column` as the engine counts it on `line`, without the mark's column.
     int mend(XML_Parser engine, int line, int column) {
         if (line != 1 || column <= 0) return column;

@@ -124,8 +124,10 @@ int XMLParser::event_line() const { return m_internals->positions.event_line(m_p
 
 int XMLParser::event_column() const {
     const dvexpxml::detail::EventPositions& positions = m_internals->positions;
-    return m_internals->mark.mend(m_parser, positions.event_line(m_parser),
-                                  positions.event_column(m_parser));
+    const int column = positions.event_column(m_parser);
+    // The line is asked of the engine only when the mark may matter.
+    if (m_internals->mark.surely_unmarked()) return column;
+    return m_internals->mark.mend(m_parser, positions.event_line(m_parser), column);
 }
 
 long long XMLParser::event_begin() const { return m_internals->spans.begin(); }

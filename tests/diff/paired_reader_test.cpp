@@ -34,6 +34,8 @@ struct Pair {
     std::vector<PathKey> keys;
     EventPool pool;
     EventStream old_stream, new_stream;
+    std::size_t window = kWindow;
+    bool keep_all = false;
 
     PairedRead read(const std::string& old_text, const std::string& new_text, bool stop = false,
                     bool new_absent = false) {
@@ -42,7 +44,8 @@ struct Pair {
         PairedSide old_side{dir.at("old.xml"), false, -1, ""};
         PairedSide new_side{dir.at("new.xml"), new_absent, -1, ""};
         HeadOptions head;
-        head.window = kWindow;
+        head.window = window;
+        head.keep_all = keep_all;
         head.stop_at_difference = stop;
         head.stages = stages;
         return read_compared(old_side, new_side, ReadOptions(), head, keys, pool, old_stream,
@@ -81,6 +84,46 @@ TEST_P(PairedReader, TheStreamsBeginAWindowBeforeTheFirstDifference) {
     EXPECT_EQ(at.column, 0);
     ElementPath path(changed.new_stream, changed.pool, read.open_elements);
     EXPECT_EQ(path.path_at(kWindow), "/list/item[15001]");
+}
+
+// The bytes of an event the pair's pool holds.
+std::string record(const Pair& pair, EventId id) {
+    EventBytes bytes = pair.pool.bytes(id);
+    return std::string(bytes.data, bytes.length);
+}
+
+// The window before the first difference is the events of the document
+// there, ids and positions, whether it lies within one batch of events
+// handed over or spans several (a batch holds 8192).
+TEST_P(PairedReader, TheWindowHoldsTheEventsBeforeTheDifference) {
+    const std::string old_text = document(20000), new_text = document(20000, 15000);
+    Pair whole(GetParam());
+    whole.keep_all = true;
+    whole.read(old_text, new_text);
+    for (std::size_t window : {1, 2, 8191, 8192, 8193, 20000, 45002}) {
+        Pair pair(GetParam());
+        pair.window = window;
+        PairedRead read = pair.read(old_text, new_text);
+        ASSERT_TRUE(read.differ) << window;
+        ASSERT_EQ(read.head + pair.old_stream.size(), whole.old_stream.size()) << window;
+        ASSERT_EQ(read.head, 45002 - window) << window;
+        for (std::size_t i = 0; i < pair.old_stream.size(); ++i) {
+            std::size_t at = read.head + i;
+            EXPECT_EQ(record(pair, pair.old_stream.compared()[i]),
+                      record(whole, whole.old_stream.compared()[at]))
+                << window;
+            EXPECT_EQ(record(pair, pair.new_stream.shown(i)),
+                      record(whole, whole.new_stream.shown(at)))
+                << window;
+            StreamPosition here = pair.new_stream.position(i),
+                           there = whole.new_stream.position(at);
+            EXPECT_EQ(here.line, there.line) << window << " " << i;
+            EXPECT_EQ(here.column, there.column) << window << " " << i;
+            if (HasFailure()) return;
+        }
+        ElementPath path(pair.new_stream, pair.pool, read.open_elements);
+        EXPECT_EQ(path.path_at(window), "/list/item[15001]") << window;
+    }
 }
 
 // `depth` nested elements around `text`, with `before` ahead of them.

@@ -1,41 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "head_match.h"
 
+#include <dvexpxml_tools/record_copy.h>
+
+void EventBatch::add(std::string_view compared, std::string_view shown, long line, long column) {
+    Event event{m_bytes.size(), compared.size(), 0, line, column};
+    copy_record(m_bytes.extend(compared.size()), compared.data(), compared.size());
+    if (shown.data() != compared.data()) {
+        event.shown_length = shown.size();
+        copy_record(m_bytes.extend(shown.size()), shown.data(), shown.size());
+    }
+    m_events.push_back(event);
+}
+
 void EventBatch::clear() {
     m_bytes.clear();
     m_events.clear();
     last = false;
 }
 
-EventWindow::EventWindow(std::size_t capacity) : m_capacity(capacity == 0 ? 1 : capacity) {}
+std::string_view EventBatch::compared(std::size_t i) const {
+    return std::string_view(m_bytes.data() + m_events[i].offset, m_events[i].compared_length);
+}
 
-bool EventWindow::push(const EventBatch& batch, std::size_t i, std::string* left) {
-    // The room grows as events come, so a large context costs only what it holds.
-    if (m_held.size() < m_capacity) m_held.emplace_back();
-    bool full = m_count == m_held.size();
-    Held& slot = m_held[(m_first + m_count) % m_held.size()];  // the oldest when full
-    if (full) {
-        EventKind kind = static_cast<EventKind>(slot.compared[0]);
-        // Paths name elements as written (the shown record).
-        if (left != nullptr && PathTracker::moves(kind))
-            left->assign(slot.same ? slot.compared : slot.shown);
-        m_first = (m_first + 1) % m_held.size();
-    } else {
-        ++m_count;
-    }
-    std::string_view compared = batch.compared(i), shown = batch.shown(i);
-    slot.compared.assign(compared.data(), compared.size());
-    slot.same = shown.data() == compared.data();
-    if (!slot.same) slot.shown.assign(shown.data(), shown.size());
-    slot.line = batch.line(i);
-    slot.column = batch.column(i);
-    return full;
+std::string_view EventBatch::shown(std::size_t i) const {
+    const Event& event = m_events[i];
+    if (event.shown_length == 0) return compared(i);
+    return std::string_view(m_bytes.data() + event.offset + event.compared_length,
+                            event.shown_length);
 }
 
 HeadMatch::HeadMatch(std::size_t window, std::size_t ahead, const std::vector<PathKey>& keys)
-    : m_ahead(ahead == 0 ? 1 : ahead),
-      m_windows{EventWindow(window), EventWindow(window)},
-      m_open(keys) {}
+    : m_ahead(ahead == 0 ? 1 : ahead), m_window(window == 0 ? 1 : window), m_open(keys) {}
 
 bool HeadMatch::hand_over(int side, std::unique_ptr<EventBatch>& batch) {
     std::unique_lock<std::mutex> guard(m_lock);
@@ -77,7 +73,7 @@ bool HeadMatch::match_front() {
             part();
             return false;
         }
-        keep_equal(old_batch, i, new_batch, j);
+        keep_equal();
     }
     bool old_through = i == old_batch.size(), new_through = j == new_batch.size();
     bool old_ended = old_through && old_batch.last, new_ended = new_through && new_batch.last;
@@ -95,23 +91,53 @@ bool HeadMatch::match_front() {
 }
 
 void HeadMatch::drop_front(int side) {
-    std::unique_ptr<EventBatch> used = std::move(m_queue[side].front());
+    m_kept[side].push_back(std::move(m_queue[side].front()));
     m_queue[side].pop_front();
     m_cursor[side] = 0;
-    used->clear();
-    m_spare.push_back(std::move(used));
 }
 
-void HeadMatch::keep_equal(const EventBatch& old_batch, std::size_t old_at,
-                           const EventBatch& new_batch, std::size_t new_at) {
-    bool left = m_windows[0].push(old_batch, old_at, &m_left);
-    m_windows[1].push(new_batch, new_at, nullptr);
-    if (!left) return;
+void HeadMatch::keep_equal() {
+    if (++m_equal <= m_window) return;
+    leave_window(0);
+    leave_window(1);
     ++m_dropped;
-    if (!m_left.empty()) {
-        m_open.take(EventBytes{m_left.data(), m_left.size()});
-        m_left.clear();
+}
+
+const EventBatch& HeadMatch::window_front(int side) const {
+    return m_kept[side].empty() ? *m_queue[side].front() : *m_kept[side].front();
+}
+
+void HeadMatch::leave_window(int side) {
+    const EventBatch& batch = window_front(side);
+    std::size_t& first = m_window_first[side];
+    if (side == 0) {
+        // Paths name elements as written (the shown record).
+        std::string_view shown = batch.shown(first);
+        if (PathTracker::moves(static_cast<EventKind>(shown[0])))
+            m_open.take(EventBytes{shown.data(), shown.size()});
     }
+    // The newest event is in the window, so the batch that runs out is a
+    // kept one.
+    if (++first == batch.size()) {
+        std::unique_ptr<EventBatch> used = std::move(m_kept[side].front());
+        m_kept[side].pop_front();
+        first = 0;
+        used->clear();
+        m_spare.push_back(std::move(used));
+    }
+}
+
+EventWindow HeadMatch::window(int side) const {
+    EventWindow window;
+    if (m_equal == 0) return window;
+    for (const auto& kept : m_kept[side]) window.batches.push_back(kept.get());
+    window.end = window.batches.empty() ? 0 : window.batches.back()->size();
+    if (!m_queue[side].empty()) {
+        window.batches.push_back(m_queue[side].front().get());
+        window.end = m_cursor[side];
+    }
+    window.first = m_window_first[side];
+    return window;
 }
 
 void HeadMatch::part() {

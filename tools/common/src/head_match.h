@@ -12,7 +12,6 @@
 
 #include <dvexpxml_tools/path_tracker.h>
 #include <dvexpxml_tools/pod_array.h>
-#include <dvexpxml_tools/record_copy.h>
 
 #include <condition_variable>
 #include <cstddef>
@@ -24,20 +23,11 @@
 #include <utility>
 #include <vector>
 
-// Events read by one side and not yet matched, or on their way from a
-// reader's parsing thread to its storing one: records in one block.
+// Events read by one side and not yet matched: records in one block.
 class EventBatch {
 public:
-    // Adds an event (see EventSink::event). Inline: it runs once an event.
-    void add(std::string_view compared, std::string_view shown, long line, long column) {
-        Event event{m_bytes.size(), compared.size(), 0, line, column};
-        copy_record(m_bytes.extend(compared.size()), compared.data(), compared.size());
-        if (shown.data() != compared.data()) {
-            event.shown_length = shown.size();
-            copy_record(m_bytes.extend(shown.size()), shown.data(), shown.size());
-        }
-        m_events.push_back(event);
-    }
+    // Adds an event (see EventSink::event).
+    void add(std::string_view compared, std::string_view shown, long line, long column);
     // Drops every event, keeping the room.
     void clear();
     // How many events it holds.
@@ -45,15 +35,8 @@ public:
     // Bytes its records take.
     std::size_t bytes() const { return m_bytes.size(); }
     // Event `i`'s compared record, shown record and position.
-    std::string_view compared(std::size_t i) const {
-        return std::string_view(m_bytes.data() + m_events[i].offset, m_events[i].compared_length);
-    }
-    std::string_view shown(std::size_t i) const {
-        const Event& event = m_events[i];
-        if (event.shown_length == 0) return compared(i);
-        return std::string_view(m_bytes.data() + event.offset + event.compared_length,
-                                event.shown_length);
-    }
+    std::string_view compared(std::size_t i) const;
+    std::string_view shown(std::size_t i) const;
     long line(std::size_t i) const { return m_events[i].line; }
     long column(std::size_t i) const { return m_events[i].column; }
 
@@ -71,37 +54,27 @@ private:
     PodArray<Event> m_events;
 };
 
-// The last equal events, as each side holds them.
+// The last equal events of a side, where its batches hold them: from
+// event `first` of the first batch to event `end` of the last (a view, valid
+// while the matching that made it is over).
 class EventWindow {
 public:
-    explicit EventWindow(std::size_t capacity);
-    // Adds event `i` of `batch`; when full, the oldest leaves and true is
-    // returned, its compared record copied to `left` (when given) if it is a
-    // start or end tag.
-    bool push(const EventBatch& batch, std::size_t i, std::string* left);
     // Hands every event, oldest first, to `add(compared, shown, line, column)`.
     template <typename Add>
     void each(Add add) const {
-        for (std::size_t k = 0; k < m_count; ++k) {
-            const Held& held = m_held[(m_first + k) % m_held.size()];
-            add(std::string_view(held.compared),
-                held.same ? std::string_view(held.compared) : std::string_view(held.shown),
-                held.line, held.column);
+        std::size_t from = first;
+        for (std::size_t b = 0; b < batches.size(); ++b) {
+            const EventBatch& batch = *batches[b];
+            std::size_t to = b + 1 == batches.size() ? end : batch.size();
+            for (std::size_t i = from; i < to; ++i)
+                add(batch.compared(i), batch.shown(i), batch.line(i), batch.column(i));
+            from = 0;
         }
     }
 
-private:
-    struct Held {
-        std::string compared;
-        std::string shown;
-        bool same = true;
-        long line = 0;
-        long column = 0;
-    };
-    std::size_t m_capacity;
-    std::vector<Held> m_held;  // grows to m_capacity, then used round
-    std::size_t m_first = 0;
-    std::size_t m_count = 0;
+    std::vector<const EventBatch*> batches;  // oldest first
+    std::size_t first = 0;                   // in the first batch
+    std::size_t end = 0;                     // in the last batch
 };
 
 class HeadMatch {
@@ -121,7 +94,7 @@ public:
     void abandon();
 
     // After parting: side `side`'s window of equal events.
-    const EventWindow& window(int side) const { return m_windows[side]; }
+    EventWindow window(int side) const;
     // After parting: side `side`'s events handed over and not matched, in
     // order, to `add(compared, shown, line, column)`.
     template <typename Add>
@@ -146,9 +119,15 @@ private:
     void match();
     // Matches the two front batches from the cursors; false when that ends the matching.
     bool match_front();
-    void keep_equal(const EventBatch& old_batch, std::size_t old_at, const EventBatch& new_batch,
-                    std::size_t new_at);
+    // One more pair of events is equal: past the window, the oldest leaves.
+    void keep_equal();
+    // The oldest event of side `side`'s window leaves it (the old side's
+    // tags go to the open elements), and its batch when it was the last there.
+    void leave_window(int side);
+    // The side's front batch is matched through: it still holds the window.
     void drop_front(int side);
+    // The batch of the oldest event in side `side`'s window.
+    const EventBatch& window_front(int side) const;
     void part();
 
     std::mutex m_lock;
@@ -159,10 +138,15 @@ private:
     std::vector<std::unique_ptr<EventBatch>> m_spare;    // matched batches, for reuse
     bool m_done = false;    // matching is over (parted, or both ended alike)
     bool m_parted = false;  // the documents differ
-    EventWindow m_windows[2];
+    // The window: the last m_window equal events of each side stay in the
+    // batches that hold them, matched through ones in m_kept before the front
+    // one; the oldest is event m_window_first of the first of those.
+    std::size_t m_window;
+    std::size_t m_equal = 0;                            // equal events so far
+    std::deque<std::unique_ptr<EventBatch>> m_kept[2];  // matched through, still in the window
+    std::size_t m_window_first[2] = {0, 0};
     std::size_t m_dropped = 0;
     PathTracker m_open;
-    std::string m_left;  // the tag leaving the window, reused
 };
 
 #endif  // DVEXPXML_TOOLS_HEAD_MATCH_H

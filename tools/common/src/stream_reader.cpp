@@ -125,7 +125,7 @@ private:
     void blank_event(const char* text) {
         if (m_scopes.depth() == 0) return;
         begin(EventKind::character_data);
-        field(text);
+        text_field(text);
         m_held.blank(view(m_record), event_line(), event_column(), m_scopes.depth());
     }
 
@@ -133,16 +133,25 @@ private:
         m_record.clear();
         m_record.push_back(static_cast<char>(kind));
     }
-    void field(const char* text) {
-        std::size_t length = std::strlen(text) + 1;
-        copy_record(m_record.extend(length), text, length);
+    void field(const char* text) { field(text, std::strlen(text)); }
+    void field(const char* text, std::size_t length) {
+        copy_record(m_record.extend(length + 1), text, length + 1);
+    }
+    // A text field: texts are handed over in the parser's pending text,
+    // whose length it keeps (XML has no NUL: its end is the text's).
+    void text_field(const char* text) {
+        if (text == m_buf && m_buf_len >= 0 && text[m_buf_len] == '\0') {
+            field(text, static_cast<std::size_t>(m_buf_len));
+        } else {
+            field(text);
+        }
     }
     static std::string_view view(const PodArray<char>& record) {
         return std::string_view(record.data(), record.size());
     }
     void text_event(EventKind kind, const char* text) {
         begin(kind);
-        field(text);
+        text_field(text);
         add();
     }
     void add() {
@@ -153,7 +162,7 @@ private:
     // Shown as written, compared with its whitespace collapsed.
     void collapsed_text_event(const char* text) {
         begin(EventKind::character_data);
-        field(text);
+        text_field(text);
         std::swap(m_shown, m_record);
         begin(EventKind::character_data);
         field(collapsed_text(text).c_str());
