@@ -12,6 +12,8 @@
 #   status        the exit status expected
 #   expected.out  standard output expected
 #   expected.err  standard error expected (absent: nothing)
+# It runs twice: each document read on one thread, and in two stages
+# (DVEXPXML_READER_STAGES), whatever the machine's CPUs would choose.
 include("${CMAKE_CURRENT_LIST_DIR}/../support/compare_run.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../support/golden_case.cmake")
 
@@ -23,12 +25,14 @@ if(EXISTS "${CASE}/operands")
   list(TRANSFORM operands REPLACE "\\\\n" "\n")
 endif()
 
-execute_process(
-  COMMAND "${TOOL}" ${args} ${operands}
-  WORKING_DIRECTORY "${CASE}"
-  INPUT_FILE "${CASE}/a.xml"
-  OUTPUT_FILE "${actual}.out"
-  ERROR_FILE "${actual}.err"
-  RESULT_VARIABLE status)
-
-compare_run("${name}" "${status}" "${expected_status}" "${actual}" "${CASE}/expected.out" "${expected_err}")
+foreach(stages 1 2)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env DVEXPXML_READER_STAGES=${stages} "${TOOL}" ${args} ${operands}
+    WORKING_DIRECTORY "${CASE}"
+    INPUT_FILE "${CASE}/a.xml"
+    OUTPUT_FILE "${actual}.out"
+    ERROR_FILE "${actual}.err"
+    RESULT_VARIABLE status)
+  compare_run("${name} (${stages} stages)" "${status}" "${expected_status}" "${actual}"
+    "${CASE}/expected.out" "${expected_err}")
+endforeach()

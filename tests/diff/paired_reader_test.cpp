@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Reading a pair with the heads compared as read: what is equal at the start
 // is left out of the streams (but for a window), the path and the count of
-// what was left out carry on, and every way of parting is seen.
+// what was left out carry on, and every way of parting is seen; each with
+// the sides read on one thread each and in two stages.
 #include <dvexpxml_test/scratch_dir.h>
 #include <dvexpxml_tools/element_path.h>
 #include <dvexpxml_tools/paired_reader.h>
@@ -26,6 +27,9 @@ std::string document(int items, int changed = -1, const std::string& after = "</
 }
 
 struct Pair {
+    explicit Pair(ReaderStages reader_stages) : stages(reader_stages) {}
+
+    ReaderStages stages;
     ScratchDir dir;
     std::vector<PathKey> keys;
     EventPool pool;
@@ -43,13 +47,22 @@ struct Pair {
         head.window = window;
         head.keep_all = keep_all;
         head.stop_at_difference = stop;
+        head.stages = stages;
         return read_compared(old_side, new_side, ReadOptions(), head, keys, pool, old_stream,
                              new_stream);
     }
 };
 
-TEST(PairedReader, IdenticalDocumentsStoreNothing) {
-    Pair pair;
+class PairedReader : public testing::TestWithParam<ReaderStages> {};
+
+INSTANTIATE_TEST_SUITE_P(Stages, PairedReader,
+                         testing::Values(ReaderStages::one, ReaderStages::two),
+                         [](const testing::TestParamInfo<ReaderStages>& info) {
+                             return info.param == ReaderStages::one ? "one" : "two";
+                         });
+
+TEST_P(PairedReader, IdenticalDocumentsStoreNothing) {
+    Pair pair(GetParam());
     PairedRead read = pair.read(document(20000), document(20000));
     EXPECT_EQ(read.old_result.status, ReadResult::Status::ok);
     EXPECT_FALSE(read.differ);
@@ -58,8 +71,8 @@ TEST(PairedReader, IdenticalDocumentsStoreNothing) {
     EXPECT_EQ(read.head, 60000 + 2 - kWindow);
 }
 
-TEST(PairedReader, TheStreamsBeginAWindowBeforeTheFirstDifference) {
-    Pair changed;
+TEST_P(PairedReader, TheStreamsBeginAWindowBeforeTheFirstDifference) {
+    Pair changed(GetParam());
     PairedRead read = changed.read(document(20000), document(20000, 15000));
     ASSERT_TRUE(read.differ);
     std::size_t first_difference = 1 + 3 * 15000 + 1;  // the text of item 15000
@@ -82,13 +95,13 @@ std::string record(const Pair& pair, EventId id) {
 // The window before the first difference is the events of the document
 // there, ids and positions, whether it lies within one batch of events
 // handed over or spans several (a batch holds 8192).
-TEST(PairedReader, TheWindowHoldsTheEventsBeforeTheDifference) {
+TEST_P(PairedReader, TheWindowHoldsTheEventsBeforeTheDifference) {
     const std::string old_text = document(20000), new_text = document(20000, 15000);
-    Pair whole;
+    Pair whole(GetParam());
     whole.keep_all = true;
     whole.read(old_text, new_text);
     for (std::size_t window : {1, 2, 8191, 8192, 8193, 20000, 45002}) {
-        Pair pair;
+        Pair pair(GetParam());
         pair.window = window;
         PairedRead read = pair.read(old_text, new_text);
         ASSERT_TRUE(read.differ) << window;
@@ -140,7 +153,7 @@ std::string nested_path(int depth) {
 // that the paths need no second walk of the records; a document with more
 // elements open at once than is worth counting twice is not numbered, and
 // its paths are the same.
-TEST(PairedReader, StartTagsAreNumberedUnlessTooManyAreOpen) {
+TEST_P(PairedReader, StartTagsAreNumberedUnlessTooManyAreOpen) {
     struct Case {
         const char* name;
         std::string old_text, new_text;
@@ -160,7 +173,7 @@ TEST(PairedReader, StartTagsAreNumberedUnlessTooManyAreOpen) {
          "/r/e4999"},
     };
     for (const Case& c : cases) {
-        Pair pair;
+        Pair pair(GetParam());
         PairedRead read = pair.read(c.old_text, c.new_text);
         ASSERT_TRUE(read.differ) << c.name;
         EXPECT_EQ(pair.new_stream.has_ordinals(), c.numbered) << c.name;
@@ -172,19 +185,19 @@ TEST(PairedReader, StartTagsAreNumberedUnlessTooManyAreOpen) {
     }
 }
 
-TEST(PairedReader, OneDocumentEndingFirstParts) {
-    Pair pair;
+TEST_P(PairedReader, OneDocumentEndingFirstParts) {
+    Pair pair(GetParam());
     PairedRead read = pair.read(document(9000), document(9000, -1, "<!-- more --></list>\n"));
     ASSERT_TRUE(read.differ);
     EXPECT_EQ(pair.new_stream.size(), pair.old_stream.size() + 1);
 
-    Pair shorter;
+    Pair shorter(GetParam());
     read = shorter.read(document(9000), document(8000));
     EXPECT_TRUE(read.differ);
 }
 
-TEST(PairedReader, StopAtDifferenceReadsNoFurther) {
-    Pair pair;
+TEST_P(PairedReader, StopAtDifferenceReadsNoFurther) {
+    Pair pair(GetParam());
     PairedRead read = pair.read(document(20000, 3), document(20000, 4) + "<junk", true);
     EXPECT_TRUE(read.differ);
     EXPECT_TRUE(read.stopped);
@@ -192,8 +205,8 @@ TEST(PairedReader, StopAtDifferenceReadsNoFurther) {
     EXPECT_EQ(pair.old_stream.size(), 0u);
 }
 
-TEST(PairedReader, AMalformedSideAfterAnEqualHeadIsReportedWhereItFails) {
-    Pair pair;
+TEST_P(PairedReader, AMalformedSideAfterAnEqualHeadIsReportedWhereItFails) {
+    Pair pair(GetParam());
     std::string broken = document(20000);
     broken.replace(broken.size() - 8, 8, "</lost>\n");
     PairedRead read = pair.read(document(20000), broken);
@@ -202,8 +215,8 @@ TEST(PairedReader, AMalformedSideAfterAnEqualHeadIsReportedWhereItFails) {
     EXPECT_EQ(read.new_result.message.rfind("20002:2:", 0), 0u) << read.new_result.message;
 }
 
-TEST(PairedReader, AnAbsentSideHasNoEvents) {
-    Pair pair;
+TEST_P(PairedReader, AnAbsentSideHasNoEvents) {
+    Pair pair(GetParam());
     PairedRead read = pair.read(document(5000), "", false, true);
     EXPECT_TRUE(read.differ);
     EXPECT_EQ(read.new_result.status, ReadResult::Status::ok);

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include <dvexpxml_tools/event_pipe.h>
 #include <dvexpxml_tools/paired_reader.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <system_error>
@@ -18,6 +21,10 @@ namespace {
 const std::size_t kBatchEvents = 8192;
 const std::size_t kBatchBytes = std::size_t{1} << 19;
 const std::size_t kBatchesAhead = 4;
+
+// Two stages a side take four threads: with fewer CPUs they would only
+// take turns, and pay for the hand-over on top.
+const std::size_t kCpusForTwoStages = 4;
 
 // One side's events: batched for matching while the heads are equal, then
 // stored.
@@ -86,14 +93,33 @@ private:
     std::unique_ptr<EventBatch> m_batch{new EventBatch};
 };
 
-ReadResult read_side(const PairedSide& side, const ReadOptions& shared, HeadSink& sink,
+// Whether each side is read in two stages.
+bool two_stages(ReaderStages stages) {
+    if (stages == ReaderStages::by_cpus) {
+        const char* forced = std::getenv("DVEXPXML_READER_STAGES");
+        if (forced != nullptr && std::strcmp(forced, "1") == 0) return false;
+        if (forced != nullptr && std::strcmp(forced, "2") == 0) return true;
+        return usable_cpus() >= kCpusForTwoStages;
+    }
+    return stages == ReaderStages::two;
+}
+
+ReadResult read_side(const PairedSide& side, const ReadOptions& shared, bool staged, HeadSink& sink,
                      const std::atomic<bool>& stop) {
     ReadResult result;
     ReadOptions options = shared;
     if (!side.encoding.empty()) options.encoding = side.encoding;
     if (!side.absent) {
-        result = side.fd >= 0 ? read_events_fd(side.fd, options, sink, &stop)
-                              : read_events(side.path, options, sink, &stop);
+        if (staged) {
+            EventSource source = [&](UndecidedSink& into, const std::atomic<bool>* until) {
+                return side.fd >= 0 ? read_undecided_fd(side.fd, options, into, until)
+                                    : read_undecided(side.path, options, into, until);
+            };
+            result = pipe_events(source, sink, &stop);
+        } else {
+            result = side.fd >= 0 ? read_events_fd(side.fd, options, sink, &stop)
+                                  : read_events(side.path, options, sink, &stop);
+        }
     }
     sink.finish();
     return result;
@@ -106,6 +132,7 @@ PairedRead read_compared(const PairedSide& old_side, const PairedSide& new_side,
                          const std::vector<PathKey>& keys, EventPool& pool, EventStream& old_stream,
                          EventStream& new_stream) {
     PairedRead read(keys);
+    bool staged = two_stages(head.stages);
     HeadMatch match(head.window, kBatchesAhead, keys);
     std::atomic<bool> stop{false};
     HeadSink old_sink(match, 0, pool, old_stream, stop, head.stop_at_difference);
@@ -121,7 +148,7 @@ PairedRead read_compared(const PairedSide& old_side, const PairedSide& new_side,
     std::exception_ptr new_failure;
     auto read_new = [&] {
         try {
-            read.new_result = read_side(new_side, options, new_sink, stop);
+            read.new_result = read_side(new_side, options, staged, new_sink, stop);
         } catch (...) {
             new_failure = std::current_exception();
             match.abandon();
@@ -137,7 +164,7 @@ PairedRead read_compared(const PairedSide& old_side, const PairedSide& new_side,
         read_new();
     }
     try {
-        read.old_result = read_side(old_side, options, old_sink, stop);
+        read.old_result = read_side(old_side, options, staged, old_sink, stop);
     } catch (...) {
         match.abandon();
         if (new_reader.joinable()) new_reader.join();

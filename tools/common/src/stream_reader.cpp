@@ -23,15 +23,17 @@ namespace {
 // Bytes fed to the parser at a time: large enough that feeding costs nothing.
 const std::size_t kPieceSize = std::size_t{1} << 18;
 
-// An owner that turns each event into its record and hands it to the sink.
+// An owner that turns each event into its record and hands it to `Blanks`,
+// which decides the blanks (HeldBlanks) or hands them on undecided.
+template <typename Blanks>
 class StreamBuilder : public XMLParser {
 public:
-    StreamBuilder(const ReadOptions& options, EventSink& sink)
+    StreamBuilder(const ReadOptions& options, Blanks& blanks)
         : XMLParser(options.encoding.empty() ? nullptr : options.encoding.c_str(),
                     options.keep_whitespace || options.whitespace != WhitespaceRule::parsed ? 1 : 0,
                     0),
           m_options(options),
-          m_held(sink) {
+          m_held(blanks) {
         track_positions();
     }
 
@@ -189,7 +191,7 @@ private:
     }
 
     const ReadOptions& m_options;
-    HeldBlanks m_held;  // the sink, behind blanks not decided yet
+    Blanks& m_held;  // the sink, behind blanks not decided yet
     WhitespaceScopes m_scopes;
     NamespaceScopes m_namespaces;  // --namespaces only
     PodArray<char> m_record;       // the record being built, reused for every event
@@ -277,19 +279,23 @@ void StreamSink::flush() {
     m_batch.flush(m_pool, m_side, m_recent, m_stream);
 }
 
-ReadResult read_events(const std::string& path, const ReadOptions& options, EventSink& sink,
-                       const std::atomic<bool>* stop) {
-    if (path == "-") return read_events_fd(STDIN_FILENO, options, sink, stop);
+namespace {
+
+// Opens `path` ("-": standard input) for `read(fd)`.
+template <typename Read>
+ReadResult read_path(const std::string& path, Read read) {
+    if (path == "-") return read(STDIN_FILENO);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return unreadable(errno);
-    ReadResult result = read_events_fd(fd, options, sink, stop);
+    ReadResult result = read(fd);
     ::close(fd);
     return result;
 }
 
-ReadResult read_events_fd(int fd, const ReadOptions& options, EventSink& sink,
-                          const std::atomic<bool>* stop) {
-    StreamBuilder builder(options, sink);
+template <typename Blanks>
+ReadResult read_through(int fd, const ReadOptions& options, Blanks& blanks,
+                        const std::atomic<bool>* stop) {
+    StreamBuilder<Blanks> builder(options, blanks);
     DocumentFeeder feeder(kPieceSize, "xmlevdiff");
     FeedResult fed = feeder.feed(fd, builder, stop);
     builder.finish();
@@ -310,6 +316,29 @@ ReadResult read_events_fd(int fd, const ReadOptions& options, EventSink& sink,
             return unreadable(fed.error_number);
     }
     return result;
+}
+
+}  // namespace
+
+ReadResult read_events(const std::string& path, const ReadOptions& options, EventSink& sink,
+                       const std::atomic<bool>* stop) {
+    return read_path(path, [&](int fd) { return read_events_fd(fd, options, sink, stop); });
+}
+
+ReadResult read_events_fd(int fd, const ReadOptions& options, EventSink& sink,
+                          const std::atomic<bool>* stop) {
+    HeldBlanks held(sink);
+    return read_through(fd, options, held, stop);
+}
+
+ReadResult read_undecided(const std::string& path, const ReadOptions& options, UndecidedSink& sink,
+                          const std::atomic<bool>* stop) {
+    return read_path(path, [&](int fd) { return read_undecided_fd(fd, options, sink, stop); });
+}
+
+ReadResult read_undecided_fd(int fd, const ReadOptions& options, UndecidedSink& sink,
+                             const std::atomic<bool>* stop) {
+    return read_through(fd, options, sink, stop);
 }
 
 ReadResult read_event_stream(const std::string& path, const ReadOptions& options, EventPool& pool,

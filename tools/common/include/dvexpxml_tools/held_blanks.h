@@ -22,7 +22,7 @@
 
 // A sink in front of another: events pass through at once while no blank
 // waits, and in document order once the blanks before them are decided.
-class HeldBlanks : public EventSink {
+class HeldBlanks final : public UndecidedSink {
 public:
     // Events held at most when none is given: enough for the inline elements
     // before a paragraph's first word, and small enough to stay in cache.
@@ -35,13 +35,13 @@ public:
     void event(std::string_view compared, std::string_view shown, long line, long column) override;
     // A blank's record, in the element open at `depth` (1: the root), which
     // has held no text yet.
-    void blank(std::string_view record, long line, long column, std::size_t depth);
+    void blank(std::string_view record, long line, long column, std::size_t depth) override;
     // The element open at `depth` has text: its pending blanks count.
-    void text_in(std::size_t depth);
+    void text_in(std::size_t depth) override;
     // The element open at `depth` ends: its pending blanks are indentation.
-    void ended(std::size_t depth);
+    void ended(std::size_t depth) override;
     // The document ends: what still waits is indentation.
-    void finish();
+    void finish() override;
 
 private:
     enum class State : std::uint8_t { counts, pending, dropped };

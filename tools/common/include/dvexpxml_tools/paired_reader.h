@@ -26,11 +26,20 @@ struct PairedSide {
     std::string encoding;  // when not empty, this side's encoding (options.encoding otherwise)
 };
 
+// How each side is read: on one thread, or as two stages (parsing, and
+// storing), each on a thread of its own (see event_pipe.h).
+enum class ReaderStages {
+    by_cpus,  // two where the process may run on at least 4 CPUs, else one
+    one,      // one thread a side, parsing and storing
+    two       // a parsing thread and a storing thread a side
+};
+
 // How the heads are compared.
 struct HeadOptions {
     std::size_t window = 0;           // equal events kept before the first difference
     bool stop_at_difference = false;  // stop reading both where they first differ
     bool keep_all = false;            // store every event, no head left out (keyed matching)
+    ReaderStages stages = ReaderStages::by_cpus;  // each side's reading
 };
 
 // What reading the pair found.
@@ -48,7 +57,9 @@ struct PairedRead {
 // Reads `old_side` into `old_stream` and `new_side` into `new_stream`,
 // interning in `pool`; paths of what is left out are named by `keys`, which
 // must outlive the result. Without a second thread the documents are read
-// one after the other and stored whole.
+// one after the other and stored whole. The environment variable
+// DVEXPXML_READER_STAGES ("1" or "2") decides `ReaderStages::by_cpus` in its
+// stead, so that the tests can read either way on any machine.
 PairedRead read_compared(const PairedSide& old_side, const PairedSide& new_side,
                          const ReadOptions& options, const HeadOptions& head,
                          const std::vector<PathKey>& keys, EventPool& pool, EventStream& old_stream,

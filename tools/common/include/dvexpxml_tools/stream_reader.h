@@ -68,6 +68,23 @@ public:
                        long column) = 0;
 };
 
+// A sink that is also told of the whitespace-only text whose worth the
+// reader does not know yet, and of what decides it, to decide it as
+// HeldBlanks does (held_blanks.h), or to hand all of it on to another
+// thread that does.
+class UndecidedSink : public EventSink {
+public:
+    // A blank's record, in the element open at `depth` (1: the root), which
+    // has held no text yet.
+    virtual void blank(std::string_view record, long line, long column, std::size_t depth) = 0;
+    // The element open at `depth` has text.
+    virtual void text_in(std::size_t depth) = 0;
+    // The element open at `depth` ends.
+    virtual void ended(std::size_t depth) = 0;
+    // The document has ended (or failed).
+    virtual void finish() = 0;
+};
+
 // The sink that interns every event in `pool` as document `side` and
 // appends it to `stream`; the stream is complete after flush().
 class StreamSink : public EventSink {
@@ -133,6 +150,13 @@ ReadResult read_events(const std::string& path, const ReadOptions& options, Even
 // left open.
 ReadResult read_events_fd(int fd, const ReadOptions& options, EventSink& sink,
                           const std::atomic<bool>* stop = nullptr);
+
+// The same as read_events and read_events_fd, with the blanks not decided
+// but told to `sink` as they come.
+ReadResult read_undecided(const std::string& path, const ReadOptions& options, UndecidedSink& sink,
+                          const std::atomic<bool>* stop = nullptr);
+ReadResult read_undecided_fd(int fd, const ReadOptions& options, UndecidedSink& sink,
+                             const std::atomic<bool>* stop = nullptr);
 
 // Reads the document in `path` ("-": standard input) as document `side`
 // (kSideOld or kSideNew) into `stream`.
