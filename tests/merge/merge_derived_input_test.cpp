@@ -62,6 +62,9 @@ const Change kChanges[] = {
     {"  <item n=\"20\">", "  <added/>\n  <item n=\"20\">", true},  // an element inserted
     {"<deep><er>30</er></deep>", "", true},                        // an element removed
     {"<!-- c 33 -->", "<!-- changed -->", true},                   // a comment
+    // A text that goes on where base's ends before a start tag.
+    {"?>\n    <deep><er>35<", "?>\n    more<deep><er>35<", true},
+    {"?>\n    <deep><er>36<", "?>\n    \r<deep><er>36<", true},
     {"<![CDATA[<raw>]]><?pi 40?>", "<?pi 40?>", true},             // a CDATA section removed
     {"<list a=\"1\">\n  <item n=\"0\">", "<list a=\"1\">\n  <first/><item n=\"0\">",
      true},                                                   // at the start

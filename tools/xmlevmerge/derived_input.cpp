@@ -98,7 +98,9 @@ std::optional<Stretch> next_stretch(const MergeInput& side, std::size_t side_fro
         std::size_t side_at =
             static_cast<std::size_t>(static_cast<const char*>(found) - side.bytes.data());
         std::size_t same = alike_length(side.bytes, side_at, base.bytes, at);
-        std::size_t last = last_cut_before(base, k, at + same);
+        // The stretch ends before a start tag whose "<" the side holds too:
+        // base's event before it, a text, could go on in the side otherwise.
+        std::size_t last = last_cut_before(base, k, at + same - 1);
         if (last > k && base.begins[last] - at >= shortest) return Stretch{k, last, side_at};
         // Alike too briefly: another change follows, and the start tags
         // before it would end there too. The next tried is past it.
