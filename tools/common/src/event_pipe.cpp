@@ -244,8 +244,7 @@ private:
         copy_record(m_records.extend(record.size()), record.data(), record.size());
     }
     bool full() const {
-        return m_batch->size() >= m_limits.batch_events ||
-               m_records.size() >= m_limits.batch_bytes;
+        return m_batch->size() >= m_limits.batch_events || m_records.size() >= m_limits.batch_bytes;
     }
     void hand_over() {
         if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed)) m_pipe.close();

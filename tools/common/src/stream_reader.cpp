@@ -244,9 +244,9 @@ private:
     const ReadOptions& m_options;
     Blanks& m_held;  // the sink, behind blanks not decided yet
     WhitespaceScopes m_scopes;
-    NamespaceScopes m_namespaces;  // --namespaces only
-    PodArray<char> m_record;       // the record being built, reused for every event
-    PodArray<char> m_shown;        // the record as written, when it is compared otherwise
+    NamespaceScopes m_namespaces;        // --namespaces only
+    PodArray<char> m_record;             // the record being built, reused for every event
+    PodArray<char> m_shown;              // the record as written, when it is compared otherwise
     PodArray<char>* m_room = &m_record;  // where records are begun (the sink's room or m_record)
     PodArray<char>* m_out = &m_record;   // where the record being built goes
     std::size_t m_start = 0;             // where in *m_out it begins
