@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The read-back of a clean result in two halves must tell exactly what
-// reading it whole tells, wherever the result was cut and whatever it holds.
+// The read-back of a clean result in parts, stretches of ours skipped, must
+// tell exactly what reading it whole tells, wherever the result was cut and
+// whatever it holds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,9 @@ std::string document() {
     return text + "</list>\n";
 }
 
+// Stretches of ours this long at least are skipped: a few items of document().
+const std::size_t kShortSkip = 200;
+
 // Bytes put into the result before the "<" found from a fraction of its length on.
 struct Damage {
     double from;
@@ -48,7 +52,8 @@ TEST(MergeResultCheck, HalvesTellWhatTheWholeTells) {
         std::string result = outcome.result;
         std::size_t at = result.find('<', static_cast<std::size_t>(result.size() * damage.from));
         result.insert(at, damage.bytes);
-        EXPECT_EQ(result_well_formed(result, outcome.pieces, inputs, 0), is_well_formed(result))
+        EXPECT_EQ(result_well_formed(result, outcome.pieces, inputs, 0, kShortSkip),
+                  is_well_formed(result))
             << damage.bytes << " at " << damage.from;
     }
 }
@@ -64,7 +69,58 @@ TEST(MergeResultCheck, AnElementOursLacksAroundTheCutIsReadWhole) {
     result.insert(result.find("<item n=\"1\""), "<wrap>");
     result.insert(result.find("</list>"), "</wrap>");
     ASSERT_TRUE(is_well_formed(result));
-    EXPECT_TRUE(result_well_formed(result, outcome.pieces, inputs, 0));
+    EXPECT_TRUE(result_well_formed(result, outcome.pieces, inputs, 0, kShortSkip));
+}
+
+// `text` with the first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+// Bytes written over those of the result from the first `at` on.
+struct Overwrite {
+    const char* at;
+    const char* bytes;
+};
+
+// Theirs' changes (twelve, twenty-seven) and the end tags after them are in
+// regions read again; ours' change (five) is in a stretch of ours' bytes.
+const Overwrite kOverwrites[] = {
+    {"twelve", "<x>"},
+    {"twelve", "<!--"},
+    {"twelve", "&bogus;"},
+    {"twelve", "&co;"},
+    {"twelve", "<![CDATA["},
+    {"twenty-seven", "<?pi"},
+    {"twenty-seven", "<a b=\"<\""},
+    {"twenty-seven", "]]>"},
+    {"</item>\n  <item n=\"13\"", "<item> "},   // the region ends with one more open
+    {"</item>\n  <item n=\"13\"", "       "},   // with one fewer
+    {"</item>\n  <item n=\"28\"", "<!-- c "},   // inside a comment
+    {"</item>\n  <item n=\"28\"", "<x y=\"1"},  // inside a tag
+    {"five", "<x>"},
+    {"five", "    "},
+};
+
+// Every region read again between the stretches skipped must tell what the
+// whole result tells, wherever it is damaged.
+TEST(MergeResultCheck, RegionsBetweenSkippedStretchesTellWhatTheWholeTells) {
+    std::string text = document();
+    MergeInput base = parsed_input(text);
+    MergeInput ours = parsed_input(replaced(text, "&co; 5<", "&co; five<"));
+    MergeInput theirs = parsed_input(
+        replaced(replaced(text, "&co; 12<", "&co; twelve<"), "&co; 27<", "&co; twenty-seven<"));
+    MergeInputs inputs{ours, base, theirs};
+    MergeOutcome outcome = merge_documents(inputs, MergeOptions());
+    ASSERT_EQ(outcome.conflicts, 0u);
+    EXPECT_TRUE(result_well_formed(outcome.result, outcome.pieces, inputs, 0, kShortSkip));
+    for (const Overwrite& overwrite : kOverwrites) {
+        std::string result = outcome.result, bytes = overwrite.bytes;
+        result.replace(result.find(overwrite.at), bytes.size(), bytes);
+        EXPECT_EQ(result_well_formed(result, outcome.pieces, inputs, 0, kShortSkip),
+                  is_well_formed(result))
+            << bytes << " over " << overwrite.at;
+    }
 }
 
 }  // namespace

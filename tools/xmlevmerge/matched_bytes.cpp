@@ -48,6 +48,51 @@ bool alike(const MergeInput& a, ItemRange in_a, const MergeInput& b, ItemRange i
     return in_a.size() == in_b.size() && runs_alike(a, in_a.begin, b, in_b.begin, in_a.size());
 }
 
+// How many of base's events from `base_first` on are known written alike,
+// in kind and bytes, to the side's from `first` on (at most `count`): those
+// the side took over from those very events; 0 when none.
+std::size_t taken_alike(const MergeInput& base, std::size_t base_first, const MergeInput& side,
+                        std::size_t first, std::size_t count) {
+    if (side.taken_from != &base) return 0;
+    auto after = std::upper_bound(
+        side.taken_over.begin(), side.taken_over.end(), first,
+        [](std::size_t event, const TakenOver& taken) { return event < taken.first; });
+    if (after == side.taken_over.begin()) return 0;
+    const TakenOver& taken = *(after - 1);
+    std::size_t end = std::size_t{taken.first} + taken.count;
+    if (first >= end || taken.base_first + (first - taken.first) != base_first) return 0;
+    return std::min(count, end - first);
+}
+
+// Where the first stretch the side took over after its event `first` begins (`end` at most).
+std::size_t next_taken(const MergeInput& side, std::size_t first, std::size_t end) {
+    auto after = std::upper_bound(
+        side.taken_over.begin(), side.taken_over.end(), first,
+        [](std::size_t event, const TakenOver& taken) { return event < taken.first; });
+    return after == side.taken_over.end() ? end : std::min<std::size_t>(end, after->first);
+}
+
+// Whether base's events `in_base` and the side's `in_side` are pairwise of
+// one kind and written alike, comparing only those not taken over from them.
+bool side_alike(const MergeInput& base, ItemRange in_base, const MergeInput& side,
+                ItemRange in_side) {
+    if (in_base.size() != in_side.size()) return false;
+    std::size_t done = 0, count = in_side.size();
+    while (done < count) {
+        std::size_t b = in_base.begin + done, s = in_side.begin + done;
+        std::size_t known = taken_alike(base, b, side, s, count - done);
+        if (known > 0) {
+            done += known;
+            continue;
+        }
+        std::size_t compared = std::max<std::size_t>(
+            1, (side.taken_from == &base ? next_taken(side, s, in_side.end) : in_side.end) - s);
+        if (!runs_alike(base, b, side, s, compared)) return false;
+        done += compared;
+    }
+    return true;
+}
+
 // Whether the matches of one side (ours when `ours`, else theirs) with base
 // hold, and for ours those of the changes both sides made alike.
 bool side_matches_hold(const std::vector<MergeChunk>& chunks, const MergeInputs& inputs,
@@ -57,7 +102,7 @@ bool side_matches_hold(const std::vector<MergeChunk>& chunks, const MergeInputs&
     for (const MergeChunk& chunk : chunks) {
         bool holds = true;
         if (chunk.kind == ChunkKind::stable || chunk.kind == other_changed)
-            holds = alike(inputs.base, chunk.base, side, ours ? chunk.ours : chunk.theirs);
+            holds = side_alike(inputs.base, chunk.base, side, ours ? chunk.ours : chunk.theirs);
         else if (ours && chunk.kind == ChunkKind::same)
             holds = alike(inputs.ours, chunk.ours, inputs.theirs, chunk.theirs);
         if (!holds) return false;
@@ -72,5 +117,10 @@ bool matches_written_alike(const std::vector<MergeChunk>& chunks, const MergeInp
     bool ours_hold = true, theirs_hold = true;
     run_side_by_side({[&] { ours_hold = side_matches_hold(chunks, inputs, true); },
                       [&] { theirs_hold = side_matches_hold(chunks, inputs, false); }});
+    // The pages at the ends of the runs compared are still mapped, about
+    // every change: the steps after read there too, and would add theirs.
+    let_go_of(inputs.ours);
+    let_go_of(inputs.base);
+    let_go_of(inputs.theirs);
     return ours_hold && theirs_hold;
 }

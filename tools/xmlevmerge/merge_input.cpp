@@ -13,6 +13,9 @@
 #include <climits>
 #include <cstring>
 
+#include "derived_input.h"
+#include "input_reader.h"
+
 namespace {
 
 // Bytes handed to the parser at a time.
@@ -29,59 +32,6 @@ std::string upper(const char* text) {
     }
     return name;
 }
-
-// An owner that notes each event's kind, depth and where it begins.
-class InputReader : public XMLParser {
-public:
-    InputReader(MergeInput& input, const char* encoding)
-        : XMLParser(encoding, 1, 0), m_input(input) {
-        // Byte spans only: the merge copies bytes and never asks a line.
-        track_spans();
-    }
-
-    void handle_start_element(void*, const char*, const char**) override {
-        note(EventKind::start);
-        ++m_depth;
-    }
-    void handle_end_element(void*, const char*) override {
-        --m_depth;
-        note(EventKind::end);
-    }
-    void handle_character_data(void*, const char*) override { note(EventKind::character_data); }
-    void handle_cdata_section(void*, const char*) override { note(EventKind::cdata); }
-    void handle_doctype(void*, const char*) override { note(EventKind::doctype); }
-    void handle_comment(void*, const char*) override { note(EventKind::comment); }
-    void handle_xmldecl(void*, const char** tokens) override {
-        note(EventKind::xmldecl);
-        for (const char** t = tokens; t[0] != nullptr && t[1] != nullptr; t += 2) {
-            if (std::strcmp(t[0], "encoding") == 0) m_input.encoding = upper(t[1]);
-        }
-    }
-    void handle_processing_instruction(void*, const char*, const char*) override {
-        note(EventKind::pi);
-    }
-
-    // Closes the segments: the first from the document's first byte (a
-    // byte-order mark is in no event's span), the last to its end (nor is
-    // whitespace after the root element).
-    void finish() {
-        if (!m_input.begins.empty()) m_input.begins[0] = 0;
-        m_input.begins.push_back(static_cast<ByteOffset>(m_input.bytes.size()));
-    }
-
-private:
-    void note(EventKind kind) {
-        m_input.kinds.push_back(kind);
-        m_input.depths.push_back(m_depth);
-        // Within the document, whose length parse_merge_input bounds.
-        ByteOffset begin = static_cast<ByteOffset>(event_begin());
-        if (!m_input.begins.empty()) begin = std::max(begin, m_input.begins.back());
-        m_input.begins.push_back(begin);
-    }
-
-    MergeInput& m_input;
-    std::uint32_t m_depth = 0;
-};
 
 InputStatus unreadable(int error_number) {
     InputStatus status;
@@ -151,8 +101,10 @@ std::string error_text(XMLParser& parser) {
            (message != nullptr ? message : "parse error");
 }
 
-// Reads the events of `input`, whose bytes are kept, decoded as `encoding`.
-InputStatus parse_kept(MergeInput& input, const char* encoding) {
+// Reads the events of `input`, whose bytes are kept, decoded as `encoding`,
+// telling `progress` (when given) of them as they are noted.
+InputStatus parse_kept(MergeInput& input, const char* encoding,
+                       EventsInProgress* progress = nullptr) {
     InputStatus status;
     if (input.bytes.size() > kLongestInput) {
         status.kind = InputStatus::Kind::unreadable;
@@ -161,6 +113,9 @@ InputStatus parse_kept(MergeInput& input, const char* encoding) {
     }
     reserve_events(input);
     InputReader reader(input, encoding);
+    reader.tell(progress);
+    // The bytes behind are let go of here unless another step reads the
+    // events meanwhile, behind this one: that one lets go of them.
     InputPass pass(input);
     std::size_t at = 0;
     do {
@@ -171,12 +126,27 @@ InputStatus parse_kept(MergeInput& input, const char* encoding) {
             status.message = error_text(reader);
             return status;
         }
-        pass.passed(at);
+        if (progress == nullptr) {
+            pass.passed(at);
+        } else {
+            progress->tell(input.kinds.size());
+        }
         at += length;
     } while (at < input.bytes.size());
+    if (progress != nullptr && EventsInProgress::full(input)) progress->make_room(input);
     reader.finish();
     return status;
 }
+
+// Ends `progress`, when given, however the reading ended.
+struct ProgressEnd {
+    EventsInProgress* progress;
+    const MergeInput& input;
+    bool complete = false;
+    ~ProgressEnd() {
+        if (progress != nullptr) progress->end(input.kinds.size(), complete);
+    }
+};
 
 // Maps the regular file open as `fd`, of `size` bytes, into `input`; false
 // when it cannot be mapped (it is then read).
@@ -210,6 +180,13 @@ int keep_file(int fd, MergeInput& input) {
 }
 
 }  // namespace
+
+void InputReader::handle_xmldecl(void*, const char** tokens) {
+    note(EventKind::xmldecl);
+    for (const char** t = tokens; t[0] != nullptr && t[1] != nullptr; t += 2) {
+        if (std::strcmp(t[0], "encoding") == 0) m_input.encoding = upper(t[1]);
+    }
+}
 
 InputBytes::~InputBytes() {
     if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_size);
@@ -249,14 +226,19 @@ int read_file(const std::string& path, std::string& bytes) {
     return error;
 }
 
-InputStatus read_merge_input(const std::string& path, MergeInput& input) {
+InputStatus read_merge_input(const std::string& path, MergeInput& input, const MergeInput* like,
+                             EventsInProgress* progress) {
     input = MergeInput();
+    ProgressEnd ending{progress, input};
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return unreadable(errno);
     int error = keep_file(fd, input);
     ::close(fd);
     if (error != 0) return unreadable(error);
-    return parse_kept(input, nullptr);
+    if (like != nullptr && derive_from_base(input, *like)) return InputStatus();
+    InputStatus status = parse_kept(input, nullptr, progress);
+    ending.complete = status.kind == InputStatus::Kind::ok;
+    return status;
 }
 
 bool is_well_formed(std::string_view bytes, const char* encoding) {

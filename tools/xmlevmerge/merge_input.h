@@ -59,6 +59,14 @@ private:
     std::size_t m_size = 0;
 };
 
+// Events a side took over from base (derived_input.h): its events
+// [first, first + count) are base's from `base_first` on, written alike.
+struct TakenOver {
+    std::uint32_t first = 0;
+    std::uint32_t base_first = 0;
+    std::uint32_t count = 0;
+};
+
 struct MergeInput {
     std::string_view bytes;             // the whole document as read (kept by `kept`)
     std::unique_ptr<InputBytes> kept;   // where `bytes` are
@@ -66,6 +74,8 @@ struct MergeInput {
     std::vector<ByteOffset> begins;     // where each segment begins; one more: bytes.size()
     std::vector<std::uint32_t> depths;  // elements open around each event (a tag's own excluded)
     std::string encoding;               // the declared encoding, upper case; empty: UTF-8/16
+    const MergeInput* taken_from = nullptr;  // the input events were taken over from, if any
+    std::vector<TakenOver> taken_over;       // which, in order
 
     // Number of events.
     std::size_t size() const { return kinds.size(); }
@@ -87,8 +97,15 @@ struct InputStatus {
     std::string message;   // malformed: "LINE:COLUMN: MESSAGE"; unreadable: why
 };
 
-// Reads the whole file `path` into `input`.
-InputStatus read_merge_input(const std::string& path, MergeInput& input);
+class EventsInProgress;
+
+// Reads the whole file `path` into `input`; `like`, when given, is an input
+// read whole whose events it mostly shares (a side's base), taken over where
+// their bytes are alike (derived_input.h); `progress`, when given, is told of
+// the events as they are noted, and ended however the reading ends.
+InputStatus read_merge_input(const std::string& path, MergeInput& input,
+                             const MergeInput* like = nullptr,
+                             EventsInProgress* progress = nullptr);
 
 // Reads a document already in memory into `input` (its bytes are taken over),
 // decoded as `encoding` whatever it declares (null: as it declares).
@@ -106,8 +123,10 @@ void let_go_of(const MergeInput& input);
 // the merge's memory until they are read again.
 class InputPass {
 public:
-    // A pass over `input` from its first byte.
-    explicit InputPass(const MergeInput& input) : m_input(input) {}
+    // A pass over `input` from its byte `from` (its first by default): the
+    // bytes before are another's to let go of.
+    explicit InputPass(const MergeInput& input, std::size_t from = 0)
+        : m_input(input), m_let_go(from) {}
     // The pass needs no byte before `offset` any more.
     void passed(std::size_t offset) {
         if (offset >= m_let_go + kStep) let_go_to(offset);
@@ -120,7 +139,7 @@ private:
     void let_go_to(std::size_t offset);
 
     const MergeInput& m_input;
-    std::size_t m_let_go = 0;  // bytes before it are let go of
+    std::size_t m_let_go;  // bytes before it are let go of, or another's
 };
 
 // Whether `bytes` is a well-formed document, decoded as `encoding` (null: as declared).

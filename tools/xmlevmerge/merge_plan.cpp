@@ -127,6 +127,9 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
                                    const MergeOptions& options, bool finer) {
     std::vector<MergePiece> pieces;
     pieces.reserve(chunks.size());
+    // The chunks are settled in order, each reading its bytes (and the
+    // pages the kernel maps around them): those behind are let go of.
+    InputPass ours_pass(inputs.ours), base_pass(inputs.base), theirs_pass(inputs.theirs);
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const MergeChunk& chunk = chunks[i];
         StableAround around;
@@ -140,6 +143,9 @@ std::vector<MergePiece> plan_merge(const MergeInputs& inputs, const std::vector<
         piece.base = bytes_of(inputs.base, chunk.base);
         piece.theirs = bytes_of(inputs.theirs, chunk.theirs);
         piece.how = settled_kind(chunk.kind);
+        ours_pass.passed(piece.ours.begin);
+        base_pass.passed(piece.base.begin);
+        theirs_pass.passed(piece.theirs.begin);
         // Events told apart only by the lines around them, written alike
         // everywhere (a stable chunk is so already: its bytes are not read).
         if (piece.how != Settled::stable && written_alike(inputs, piece))

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "encoding_bridge.h"
+#include "events_in_progress.h"
 #include "merge_documents.h"
 #include "merge_input.h"
 #include "merge_report.h"
@@ -43,60 +44,73 @@ void yield_to_base() {
     if (errno == 0) ::setpriority(PRIO_PROCESS, 0, std::min(nice + 5, 19));
 }
 
-// Hands base's ids, once numbered, to the sides' readers, which number
-// their sides against them as soon as both are read.
+// Hands what base's reader has, once it has it (base's bytes and events
+// read, or its ids numbered), to the sides' readers.
+template <typename Thing>
 class BaseHandover {
 public:
-    // Gives base's ids (null: base will not be numbered here) and wakes the sides.
-    void give(const SegmentIds* ids) {
+    // Gives the thing (null: base will not have it) and wakes the sides;
+    // only the first call gives.
+    void give(const Thing* thing) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_ids = ids;
+        if (m_given) return;
+        m_thing = thing;
         m_given = true;
         m_given_now.notify_all();
     }
-    // Base's ids, once given; null when not. Only a thread of its own waits:
+    // The thing, once given; null when not. Only a thread of its own waits:
     // base is read on the main thread, so that there it would wait forever.
-    const SegmentIds* take() {
+    const Thing* take() {
         if (on_main_thread()) return nullptr;
         std::unique_lock<std::mutex> lock(m_mutex);
         m_given_now.wait(lock, [this] { return m_given; });
-        return m_ids;
+        return m_thing;
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_given_now;
     bool m_given = false;
-    const SegmentIds* m_ids = nullptr;
+    const Thing* m_thing = nullptr;
 };
 
-// Gives base's ids when it goes, however base's reading ended.
+// Gives nothing when it goes if nothing was given, however base's reading ended.
+template <typename Thing>
 struct Giving {
-    BaseHandover& handover;
-    const SegmentIds* ids = nullptr;
-    ~Giving() { handover.give(ids); }
+    BaseHandover<Thing>& handover;
+    ~Giving() { handover.give(nullptr); }
 };
 
-// Reads the three inputs, numbering base as soon as it is read and each side
-// as soon as it and base are.
+// Reads the three inputs: base first, numbered on a thread of its own as
+// it is read; each side as soon as base is read, taking over base's events
+// where it holds base's bytes (derived_input.h), and numbered as soon as
+// base is.
 void read_inputs(const MergeCommandLine& line, MergeInput (&inputs)[3], InputStatus (&read)[3],
                  NumberedInputs& numbered) {
-    BaseHandover handover;
+    BaseHandover<MergeInput> base_read;
+    BaseHandover<SegmentIds> base_ids;
     auto side = [&](int i, SegmentIds::Table table, std::unique_ptr<SegmentIds>& ids) {
         yield_to_base();
-        read[i] = read_merge_input(i == 0 ? line.ours : line.theirs, inputs[i]);
-        const SegmentIds* base = handover.take();
+        const MergeInput* like = base_read.take();
+        read[i] = read_merge_input(i == 0 ? line.ours : line.theirs, inputs[i], like);
+        const SegmentIds* base = base_ids.take();
         if (read[i].kind == InputStatus::Kind::ok && base != nullptr)
             ids.reset(new SegmentIds(inputs[i], table, base));
     };
+    EventsInProgress base_events;
     run_side_by_side({[&] {
-                          Giving giving{handover};
-                          read[1] = read_merge_input(line.base, inputs[1]);
-                          if (read[1].kind == InputStatus::Kind::ok) {
-                              numbered.base.reset(
-                                  new SegmentIds(inputs[1], SegmentIds::kBaseTable, nullptr));
-                              giving.ids = numbered.base.get();
-                          }
+                          Giving<MergeInput> giving_read{base_read};
+                          read[1] = read_merge_input(line.base, inputs[1], nullptr, &base_events);
+                          if (read[1].kind == InputStatus::Kind::ok) base_read.give(&inputs[1]);
+                      },
+                      [&] {
+                          Giving<SegmentIds> giving_ids{base_ids};
+                          // Without a thread of its own, base is numbered with the merge.
+                          if (on_main_thread()) return;
+                          std::unique_ptr<SegmentIds> ids(new SegmentIds(inputs[1], base_events));
+                          if (!ids->complete()) return;
+                          numbered.base = std::move(ids);
+                          base_ids.give(numbered.base.get());
                       },
                       [&] { side(0, SegmentIds::kOursTable, numbered.ours); },
                       [&] { side(2, SegmentIds::kTheirsTable, numbered.theirs); }});

@@ -4,25 +4,52 @@
 #include <dvexpxml/xml_parser.h>
 
 #include <algorithm>
-#include <cstring>
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "conflict_regions.h"
 #include "merge_input.h"
+#include "open_elements.h"
 #include "side_by_side.h"
-#include "start_tag.h"
 
 namespace {
 
-// Bytes handed to a parser at a time.
+// Bytes handed to a parser, or compared, at a time.
 const std::size_t kPieceSize = std::size_t{1} << 20;
 
-// Where the result is cut and what the halves are read with.
-struct Cut {
-    std::size_t at = 0;       // the offset of the "<" the second half begins with
-    std::string closing;      // end tags of the elements open at the cut, innermost first
-    std::string second_head;  // the prolog, then start tags of those elements
+// Readers at most: beyond a few, the parts are too short to gain.
+const std::size_t kMostReaders = 8;
+
+// A stretch of the result read by a reader of its own.
+struct Region {
+    std::size_t begin = 0;  // its first byte in the result
+    std::size_t end = 0;    // the byte after its last
+    // The names of the elements open where it begins and where it ends,
+    // outermost first; copied, so that reading them maps no page of ours.
+    std::vector<std::string> open, left;
+};
+
+// A stretch of the result that holds ours' bytes from one start tag on.
+struct Stretch {
+    std::size_t result_at = 0;  // where it begins in the result
+    std::size_t ours_at = 0;    // where it begins in ours
+    std::size_t size = 0;       // its length
+};
+
+// How the result is read back: its regions in order, and the stretches
+// between them.
+struct ReadBack {
+    std::vector<Region> regions;
+    std::vector<Stretch> stretches;
+};
+
+// Consecutive pieces written from ours' bytes, ours' bytes end to end.
+struct OursRun {
+    std::size_t result_at = 0;  // where the run begins in the result
+    std::size_t begin = 0;      // where it begins in ours
+    std::size_t end = 0;        // where it ends in ours
 };
 
 // Feeds `bytes` to `parser` in pieces, the last one final when `final`;
@@ -39,121 +66,171 @@ bool feed(XMLParser& parser, std::string_view bytes, bool final) {
     return true;
 }
 
-// Whether the document's markup is ASCII, byte for byte, as the tags the
-// halves are read with are written: UTF-8 and the single-byte encodings
-// that extend ASCII, not UTF-16 nor EBCDIC.
-bool ascii_markup(std::string_view result, const MergeInput& ours, const char* encoding) {
-    std::string name = encoding != nullptr ? encoding : ours.encoding;
-    bool ascii_name = name.empty() || name == "UTF-8" || name == "US-ASCII" ||
-                      name == "ISO-8859-1" || name == "ASCII";
-    // Without a declaration: UTF-8 (perhaps after its byte-order mark), not UTF-16.
-    std::string_view head = result.substr(0, 3) == "\xEF\xBB\xBF" ? result.substr(3) : result;
-    return ascii_name && head.size() > 1 && head[0] == '<' && head[1] != '\0';
+// Whether a piece is written as ours' bytes of it.
+bool written_as_ours(const MergePiece& piece) {
+    return piece.how == Settled::stable || piece.how == Settled::ours || piece.how == Settled::same;
 }
 
-// Ours' first start tag, the root's; nothing without one.
-std::optional<std::size_t> root_start(const MergeInput& ours) {
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        if (ours.kinds[i] == EventKind::start) return i;
-    }
-    return std::nullopt;
-}
-
-// A start tag of ours, at depth one at least, in a stable piece written
-// from `from` on in the result (`ours_begin` of ours being written at
-// `result_begin`), as its event and the offset in the result.
-std::optional<std::pair<std::size_t, std::size_t>> tag_in(const MergePiece& piece,
-                                                          std::size_t result_begin,
-                                                          std::size_t from,
-                                                          const MergeInput& ours) {
-    std::size_t begin = static_cast<std::size_t>(piece.ours.begin);
-    std::size_t end = static_cast<std::size_t>(piece.ours.end);
-    std::size_t want = begin + (from > result_begin ? from - result_begin : 0);
-    std::size_t i = static_cast<std::size_t>(
-        std::lower_bound(ours.begins.begin(), ours.begins.end() - 1, want) - ours.begins.begin());
-    for (; i < ours.size() && ours.begins[i] < end; ++i) {
-        if (ours.kinds[i] == EventKind::start && ours.depths[i] > 0 &&
-            ours.begins[i + 1] > ours.begins[i] && ours.bytes[ours.begins[i]] == '<')
-            return std::make_pair(i, result_begin + (ours.begins[i] - begin));
-    }
-    return std::nullopt;
-}
-
-// The names of the elements open around ours' start tag `i`, outermost first.
-std::vector<std::string_view> open_around(const MergeInput& ours, std::size_t i) {
-    std::vector<std::string_view> names(ours.depths[i]);
-    std::uint32_t wanted = ours.depths[i];
-    // The nearest start before i at each smaller depth is the element open
-    // at that depth: a later one would lie inside it.
-    for (std::size_t j = i; j-- > 0 && wanted > 0;) {
-        if (ours.kinds[j] == EventKind::start && ours.depths[j] == wanted - 1) {
-            --wanted;
-            names[wanted] = start_tag_name(ours.segment(j));
-        }
-    }
-    if (wanted > 0) names.clear();
-    return names;
-}
-
-// Where to cut the result, about its middle; nothing when no place is found.
-std::optional<Cut> find_cut(std::string_view result, const std::vector<MergePiece>& pieces,
-                            const MergeInputs& inputs) {
-    const MergeInput& ours = inputs.ours;
-    std::optional<std::size_t> root = root_start(ours);
-    if (!root) return std::nullopt;
-    // The result's prolog is ours' when it begins with ours' bytes up to the
-    // end of ours' root start tag.
-    std::string_view prolog = std::string_view(ours.bytes).substr(0, ours.begins[*root]);
-    std::string_view through_root = std::string_view(ours.bytes).substr(0, ours.begins[*root + 1]);
-    if (result.substr(0, through_root.size()) != through_root) return std::nullopt;
-    std::size_t written = 0, middle = result.size() / 2;
+// The runs of pieces written as ours' bytes, in the result's order.
+std::vector<OursRun> ours_runs(const std::vector<MergePiece>& pieces, const MergeInputs& inputs) {
+    std::vector<OursRun> runs;
+    std::size_t written = 0;
+    bool in_run = false;
     for (const MergePiece& piece : pieces) {
         std::size_t size = written_bytes(piece, inputs).size();
-        if (piece.how == Settled::stable && written + size > middle) {
-            if (auto tag = tag_in(piece, written, middle, ours)) {
-                std::vector<std::string_view> names = open_around(ours, tag->first);
-                if (names.empty() || tag->second <= through_root.size() ||
-                    result[tag->second] != '<')
-                    return std::nullopt;
-                Cut cut;
-                cut.at = tag->second;
-                cut.second_head.assign(prolog);
-                for (std::string_view name : names) {
-                    cut.second_head.append("<").append(name).append(">");
-                }
-                for (std::size_t k = names.size(); k-- > 0;) {
-                    cut.closing.append("</").append(names[k]).append(">");
-                }
-                return cut;
-            }
+        if (!written_as_ours(piece)) {
+            in_run = false;
+        } else if (in_run && runs.back().end == piece.ours.begin) {
+            runs.back().end = static_cast<std::size_t>(piece.ours.end);
+        } else {
+            runs.push_back({written, static_cast<std::size_t>(piece.ours.begin),
+                            static_cast<std::size_t>(piece.ours.end)});
+            in_run = true;
         }
         written += size;
     }
-    return std::nullopt;
+    return runs;
 }
 
-bool halves_well_formed(std::string_view result, const Cut& cut, const char* encoding) {
-    bool first = false, second = false;
-    run_side_by_side({[&] {
-                          XMLParser checker(encoding, 1, 1);  // no handlers: the engine only checks
-                          first = feed(checker, result.substr(0, cut.at), false) &&
-                                  feed(checker, cut.closing, true);
-                      },
-                      [&] {
-                          XMLParser checker(encoding, 1, 1);
-                          second = feed(checker, cut.second_head, false) &&
-                                   feed(checker, result.substr(cut.at), true);
-                      }});
-    return first && second;
+// The first and last cut tags of ours in bytes [begin, end), at least
+// `shortest` bytes and one event apart, from event `from` on; nothing when
+// there are none.
+std::optional<std::pair<std::size_t, std::size_t>> cut_tags(const MergeInput& ours,
+                                                            std::size_t begin, std::size_t end,
+                                                            std::size_t from,
+                                                            std::size_t shortest) {
+    auto first_at = std::lower_bound(ours.begins.begin() + static_cast<std::ptrdiff_t>(from),
+                                     ours.begins.end() - 1, begin);
+    auto last_at = std::lower_bound(first_at, ours.begins.end() - 1, end);
+    std::size_t first = static_cast<std::size_t>(first_at - ours.begins.begin());
+    std::size_t last = static_cast<std::size_t>(last_at - ours.begins.begin());
+    while (first < last && !cut_tag(ours, first)) ++first;
+    while (last > first && !cut_tag(ours, last - 1)) --last;
+    if (last == first || --last == first) return std::nullopt;
+    if (ours.begins[last] - ours.begins[first] < shortest) return std::nullopt;
+    return std::make_pair(first, last);
+}
+
+// The regions and stretches of the result; nothing when no stretch is skipped.
+std::optional<ReadBack> plan_read_back(std::string_view result,
+                                       const std::vector<MergePiece>& pieces,
+                                       const MergeInputs& inputs, std::size_t shortest_skipped) {
+    const MergeInput& ours = inputs.ours;
+    std::optional<std::size_t> root = root_start(ours);
+    if (!root) return std::nullopt;
+    std::size_t through_root = ours.begins[*root + 1];
+    if (result.substr(0, through_root) != ours.bytes.substr(0, through_root)) return std::nullopt;
+    // A region costs its prolog read again: a stretch skipped is longer.
+    std::size_t shortest = std::max(shortest_skipped, 4 * std::size_t{ours.begins[*root]});
+    ReadBack plan;
+    OpenElements open(ours);
+    Region region;  // the region being laid out, from the result's start
+    // The tags looked at are all through ours: those behind are let go of.
+    InputPass pass(ours);
+    for (const OursRun& run : ours_runs(pieces, inputs)) {
+        pass.passed(run.begin);
+        std::optional<std::pair<std::size_t, std::size_t>> tags =
+            cut_tags(ours, run.begin, run.end, open.passed(), shortest);
+        if (!tags) continue;
+        std::size_t from = ours.begins[tags->first], to = ours.begins[tags->second];
+        Stretch stretch{run.result_at + (from - run.begin), from, to - from};
+        if (stretch.result_at <= through_root) continue;
+        region.end = stretch.result_at;
+        region.left = open.around(tags->first);
+        std::vector<std::string> after = open.around(tags->second);
+        if (region.left.empty() || after.empty()) return std::nullopt;
+        plan.regions.push_back(std::move(region));
+        plan.stretches.push_back(stretch);
+        region = Region();
+        region.begin = stretch.result_at + stretch.size;
+        region.open = std::move(after);
+    }
+    let_go_of(ours);
+    if (plan.stretches.empty()) return std::nullopt;
+    region.end = result.size();
+    plan.regions.push_back(std::move(region));
+    return plan;
+}
+
+bool region_well_formed(std::string_view result, const Region& region, std::string_view prolog,
+                        const char* encoding) {
+    XMLParser checker(encoding, 1, 1);  // no handlers: the engine only checks
+    bool from_start = region.begin == 0, to_end = region.end == result.size();
+    if (!from_start && !feed(checker, opening(prolog, region.open), false)) return false;
+    if (!feed(checker, result.substr(region.begin, region.end - region.begin), to_end))
+        return false;
+    return to_end || feed(checker, closing(region.left), true);
+}
+
+// Whether the stretch holds ours' bytes; `pass` lets go of ours' pages
+// behind the comparison.
+bool stretch_as_ours(std::string_view result, const Stretch& stretch, const MergeInput& ours,
+                     InputPass& pass) {
+    for (std::size_t done = 0; done < stretch.size; done += kPieceSize) {
+        std::size_t length = std::min(kPieceSize, stretch.size - done);
+        if (result.substr(stretch.result_at + done, length) !=
+            ours.bytes.substr(stretch.ours_at + done, length))
+            return false;
+        pass.passed(stretch.ours_at + done + length);
+    }
+    return true;
+}
+
+// Reads regions [first, last) of the plan, and the stretch after each,
+// in order; false at the first that fails, or once `failed` is set.
+bool read_part(std::string_view result, const ReadBack& plan, std::size_t first, std::size_t last,
+               const MergeInputs& inputs, const std::atomic<bool>& failed) {
+    const MergeInput& ours = inputs.ours;
+    std::string_view prolog = ours.bytes.substr(0, ours.begins[*root_start(ours)]);
+    // Ours' pages compared are let go of behind, a few MiB at a time: a read
+    // maps the pages the kernel holds around the one read (however many),
+    // and the stretches are short and many.
+    InputPass pass(ours, first < plan.stretches.size() ? plan.stretches[first].ours_at : 0);
+    for (std::size_t k = first; k < last && !failed; ++k) {
+        if (!region_well_formed(result, plan.regions[k], prolog, inputs.encoding)) return false;
+        if (k < plan.stretches.size() && !stretch_as_ours(result, plan.stretches[k], ours, pass))
+            return false;
+    }
+    return true;
+}
+
+// Where the plan's regions are parted for `readers` readers: about as many
+// bytes of the result each, the parts one after another.
+std::vector<std::size_t> parts(const ReadBack& plan, std::size_t size, std::size_t readers) {
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t k = 0; k < plan.regions.size(); ++k) {
+        if (plan.regions[k].begin >= size / readers * bounds.size()) bounds.push_back(k);
+    }
+    bounds.push_back(plan.regions.size());
+    return bounds;
+}
+
+// Reads every region and compares every stretch, in parts read at once on
+// as many threads as there are CPUs to use; false at the first that fails.
+bool read_back(std::string_view result, const ReadBack& plan, const MergeInputs& inputs) {
+    std::size_t readers = std::min({usable_cpus(), kMostReaders, plan.regions.size()});
+    std::vector<std::size_t> bounds = parts(plan, result.size(), readers);
+    std::atomic<bool> failed{false};
+    std::vector<std::function<void()>> steps;
+    for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {
+        steps.push_back([&, p] {
+            if (!read_part(result, plan, bounds[p], bounds[p + 1], inputs, failed)) failed = true;
+        });
+    }
+    run_side_by_side(steps);
+    let_go_of(inputs.ours);
+    return !failed;
 }
 
 }  // namespace
 
 bool result_well_formed(std::string_view result, const std::vector<MergePiece>& pieces,
-                        const MergeInputs& inputs, std::size_t shortest_cut) {
-    if (result.size() >= shortest_cut && ascii_markup(result, inputs.ours, inputs.encoding)) {
-        std::optional<Cut> cut = find_cut(result, pieces, inputs);
-        if (cut && halves_well_formed(result, *cut, inputs.encoding)) return true;
+                        const MergeInputs& inputs, std::size_t shortest_cut,
+                        std::size_t shortest_skipped) {
+    std::string encoding = inputs.encoding != nullptr ? inputs.encoding : inputs.ours.encoding;
+    if (result.size() >= shortest_cut && ascii_markup(result, encoding)) {
+        std::optional<ReadBack> plan = plan_read_back(result, pieces, inputs, shortest_skipped);
+        if (plan && read_back(result, *plan, inputs)) return true;
     }
     return is_well_formed(result, inputs.encoding);
 }

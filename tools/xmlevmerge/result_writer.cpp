@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "result_writer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "conflict_regions.h"
@@ -102,10 +105,28 @@ private:
     std::string m_line_end;
 };
 
+// Asks for the room reserved in `out`, when it is large, to be backed by
+// huge pages: the result is written through in order, and each small page
+// would cost a fault and a page of zeros of its own.
+void back_by_huge_pages(std::string& out) {
+#ifdef MADV_HUGEPAGE
+    const std::size_t kHuge = std::size_t{2} << 20;
+    if (out.capacity() < 4 * kHuge) return;
+    std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(out.data() + out.size());
+    std::uintptr_t end = reinterpret_cast<std::uintptr_t>(out.data() + out.capacity());
+    begin = (begin + kHuge - 1) / kHuge * kHuge;
+    end = end / kHuge * kHuge;
+    if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)out;
+#endif
+}
+
 }  // namespace
 
 std::size_t write_result(const std::vector<MergePiece>& pieces, const MergeInputs& inputs,
                          const MergeOptions& options, std::string& out) {
+    back_by_huge_pages(out);
     ConflictWriter conflicts(inputs, options, out);
     std::size_t count = 0;
     // Most of the result is ours' bytes in order: those behind are let go of.

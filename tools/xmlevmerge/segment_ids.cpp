@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 #include "start_tag.h"
 
@@ -61,6 +63,35 @@ std::uint64_t mix(std::uint64_t h) {
     return h;
 }
 
+// Which of base's events a side's event is known to compare equal to, key
+// and all, without looking at either: one it took over from base whose key
+// reads only bytes taken over with it (its lines reach at most
+// kLongestContext and a byte further either way). Asked in order.
+class TakenOverIds {
+public:
+    TakenOverIds(const MergeInput& side, const MergeInput& base)
+        : m_side(side),
+          m_at(side.taken_from == &base ? side.taken_over.begin() : side.taken_over.end()),
+          m_end(side.taken_over.end()) {}
+
+    // Base's event equal to the side's event i; past base's events when none is known.
+    std::size_t base_event(std::size_t i) {
+        while (m_at != m_end && i >= std::size_t{m_at->first} + m_at->count) ++m_at;
+        const std::size_t kNone = ~std::size_t{0};
+        if (m_at == m_end || i < m_at->first) return kNone;
+        std::size_t begin = m_side.begins[m_at->first];
+        std::size_t end = m_side.begins[std::size_t{m_at->first} + m_at->count];
+        const std::size_t kMargin = kLongestContext + 2;
+        if (m_side.begins[i] < begin + kMargin || m_side.begins[i + 1] + kMargin > end)
+            return kNone;
+        return m_at->base_first + (i - m_at->first);
+    }
+
+private:
+    const MergeInput& m_side;
+    std::vector<TakenOver>::const_iterator m_at, m_end;
+};
+
 }  // namespace
 
 // The name makes the end of an empty element match only the end of one of that name.
@@ -73,7 +104,6 @@ std::string_view compared_bytes(const MergeInput& input, std::size_t i) {
 SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* base,
                        Comparison comparison)
     : m_input(input), m_table(table), m_comparison(base ? base->m_comparison : comparison) {
-    m_ids.reserve(input.size());
     if (base == nullptr) {
         number_alone();
     } else {
@@ -81,41 +111,82 @@ SegmentIds::SegmentIds(const MergeInput& input, Table table, const SegmentIds* b
     }
 }
 
-void SegmentIds::number_alone() {
+SegmentIds::SegmentIds(const MergeInput& input, EventsInProgress& progress)
+    : m_input(input), m_table(kBaseTable), m_comparison(Comparison::hashed) {
+    number_alone(&progress);
+}
+
+std::size_t SegmentIds::numberable(EventsInProgress* progress, std::size_t first,
+                                   std::size_t most) {
+    if (progress == nullptr) return std::min(most, m_input.size() - first);
+    // An event's segment is closed once the next event is noted, or the last
+    // one's once the reading ended complete.
+    EventsInProgress::Noted noted = progress->wait_for(first + most + 1);
+    if (noted.ended && !noted.complete) m_complete = false;
+    if (noted.ended && noted.complete) return std::min(most, noted.count - first);
+    return noted.ended || noted.count <= first + 1 ? 0 : std::min(most, noted.count - 1 - first);
+}
+
+void SegmentIds::number_alone(EventsInProgress* progress) {
     // The table has room for a batch of keys before the batch is hashed, so
     // that it never grows inside one and the slots of the batch can be
     // fetched into the cache before they are probed: the table is far larger
     // than the cache and each key lands in it at random. Sized at first for
     // half the events (half of a document's events recur with their lines),
-    // it grows when more are distinct.
-    reserve(m_input.size() / 2);
+    // it grows when more are distinct; while they are read, for half the
+    // room they were given, a third of it.
+    std::size_t events = m_input.size();
+    if (progress != nullptr) {
+        // The reader has made room for the events once it tells of the first.
+        progress->wait_for(1);
+        std::shared_lock<std::shared_mutex> lock(progress->vectors());
+        events = m_input.kinds.capacity() * 2 / 3;
+    }
+    reserve(events / 2);
+    m_ids.reserve(events);
     const std::size_t kBatch = 16;
     Key keys[kBatch];
     std::uint64_t hashes[kBatch];
     KeyHasher hasher;
     InputPass pass(m_input);
-    for (std::size_t first = 0; first < m_input.size(); first += kBatch) {
-        std::size_t count = std::min(kBatch, m_input.size() - first);
-        pass.passed(bytes_behind(m_input, first));
+    for (std::size_t first = 0;;) {
+        std::size_t count = numberable(progress, first, kBatch);
+        if (count == 0) break;
         make_room(count);
         std::size_t mask = m_slots.size() - 1;
-        for (std::size_t k = 0; k < count; ++k) {
-            keys[k] = key_of(first + k);
-            hashes[k] = hasher.hash(keys[k]);
-            __builtin_prefetch(&m_slots[(hashes[k] >> 32) & mask]);
+        {
+            // The reader grows the vectors only under this lock (events_in_progress.h).
+            std::shared_lock<std::shared_mutex> lock;
+            if (progress != nullptr)
+                lock = std::shared_lock<std::shared_mutex>(progress->vectors());
+            pass.passed(bytes_behind(m_input, first));
+            for (std::size_t k = 0; k < count; ++k) {
+                keys[k] = key_of(first + k);
+                hashes[k] = hasher.hash(keys[k]);
+                __builtin_prefetch(&m_slots[(hashes[k] >> 32) & mask]);
+            }
         }
         for (std::size_t k = 0; k < count; ++k) m_ids.push_back(add(keys[k], hashes[k], first + k));
+        first += count;
     }
 }
 
 void SegmentIds::number_against(const SegmentIds& base) {
+    m_ids.reserve(m_input.size());
     KeyHasher hasher;
     // The base event a side's next event most likely equals: a side mostly
     // holds base's events in base's order, and an event equal to base's
     // expected one has its id without a look-up in the table.
     std::size_t expected = 0;
     InputPass own_pass(m_input), base_pass(base.m_input);
+    TakenOverIds taken(m_input, base.m_input);
     for (std::size_t i = 0; i < m_input.size(); ++i) {
+        std::size_t in_base = taken.base_event(i);
+        if (in_base < base.m_ids.size()) {
+            m_ids.push_back(base.m_ids[in_base]);
+            expected = in_base + 1;
+            continue;
+        }
         own_pass.passed(bytes_behind(m_input, i));
         base_pass.passed(bytes_behind(base.m_input, expected));
         Key key = key_of(i);

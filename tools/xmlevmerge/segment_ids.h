@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "events_in_progress.h"
 #include "merge_input.h"
 #include "zeroed_table.h"
 
@@ -58,9 +59,14 @@ public:
     // does). The input must outlive the object: segments are not copied.
     SegmentIds(const MergeInput& input, Table table, const SegmentIds* base,
                Comparison comparison = Comparison::hashed);
+    // Numbers base's events in its table, hashed, while they are still being
+    // read: as `progress` tells of them. Whether all were numbered: complete().
+    SegmentIds(const MergeInput& input, EventsInProgress& progress);
 
     // The ids, one per event.
     const std::vector<EventId>& ids() const { return m_ids; }
+    // Whether every event was numbered (not so when the reading failed).
+    bool complete() const { return m_complete; }
     // Lets go of the table, keeping the ids: no more inputs are looked up in it.
     void forget_table();
     // Whether `id` is one of base's.
@@ -103,8 +109,12 @@ private:
         std::uint64_t m_lines_hash = hash_event_bytes(nullptr, 0);  // no lines
     };
 
-    // Numbers the input's events in this table alone (base's).
-    void number_alone();
+    // Numbers the input's events in this table alone (base's), as
+    // `progress`, when given, tells of them.
+    void number_alone(EventsInProgress* progress = nullptr);
+    // How many events from `first` on number_alone may number now, at most
+    // `most`: those whose segments are closed.
+    std::size_t numberable(EventsInProgress* progress, std::size_t first, std::size_t most);
     // Numbers the input's events as `base`'s ids where base holds them, in
     // this table where it does not (a side's).
     void number_against(const SegmentIds& base);
@@ -130,6 +140,7 @@ private:
     ZeroedTable<Slot> m_slots;          // power of two, at most three quarters full
     std::vector<std::uint32_t> m_keys;  // per index: the event of m_input it stands for
     std::vector<EventId> m_ids;
+    bool m_complete = true;
 };
 
 // The ids of the three inputs, numbered (all three, base's alone, or none)
