@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -133,6 +134,30 @@ TEST(EventPipe, EveryEventArrivesInOrderWhateverTheBatches) {
     }
 }
 
+// Reads `path` in one stage and then in two with each of `chosen`: the
+// events must be the same, and as many as `at_least`.
+void expect_piped_as_direct(const std::string& path, const ReadOptions& options,
+                            std::initializer_list<PipeLimits> chosen, std::size_t at_least,
+                            const std::string& label) {
+    Collector direct;
+    read_events(path, options, direct);
+    ASSERT_GE(direct.events.size(), at_least) << label;
+    for (const PipeLimits& each : chosen) {
+        std::string name = label + " batches of " + std::to_string(each.batch_events) + " or " +
+                           std::to_string(each.batch_bytes) + " bytes";
+        Collector piped;
+        ReadResult result = pipe_events(
+            [&](UndecidedSink& into, const std::atomic<bool>* until) {
+                return read_undecided(path, options, into, until);
+            },
+            piped, nullptr, each);
+        EXPECT_EQ(result.status, ReadResult::Status::ok) << name;
+        ASSERT_EQ(piped.events.size(), direct.events.size()) << name;
+        for (std::size_t i = 0; i < direct.events.size(); ++i)
+            ASSERT_EQ(piped.events[i], direct.events[i]) << name << " " << i;
+    }
+}
+
 // Blanks that turn out to be content and blanks that are indentation, some
 // of them waiting across many batches: the events are those of one stage.
 TEST(EventPipe, BlanksAreDecidedAsByOneStage) {
@@ -143,21 +168,48 @@ TEST(EventPipe, BlanksAreDecidedAsByOneStage) {
     dir.write_file("doc.xml", document);
     ReadOptions options;
     options.whitespace = WhitespaceRule::content;
-    Collector direct;
-    read_events(dir.at("doc.xml"), options, direct);
-    ASSERT_GT(direct.events.size(), 2000u);
-    for (const PipeLimits& chosen : {limits(1, 1 << 20, 1), limits(7, 1 << 20, 2), PipeLimits()}) {
-        Collector piped;
-        ReadResult result = pipe_events(
-            [&](UndecidedSink& into, const std::atomic<bool>* until) {
-                return read_undecided(dir.at("doc.xml"), options, into, until);
-            },
-            piped, nullptr, chosen);
-        EXPECT_EQ(result.status, ReadResult::Status::ok);
-        ASSERT_EQ(piped.events.size(), direct.events.size()) << chosen.batch_events;
-        for (std::size_t i = 0; i < direct.events.size(); ++i)
-            ASSERT_EQ(piped.events[i], direct.events[i]) << chosen.batch_events << " " << i;
+    expect_piped_as_direct(dir.at("doc.xml"), options,
+                           {limits(1, 1 << 20, 1), limits(7, 1 << 20, 2), PipeLimits()}, 2000,
+                           "content");
+}
+
+// The records the parsing stage builds in the batch itself and those it
+// builds apart (an event compared otherwise than shown) interleave, with
+// batches handed over after any record: every option reads as one stage.
+TEST(EventPipe, EveryWayOfComparingReadsAsByOneStage) {
+    std::string document =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE doc>\n<doc xmlns=\"urn:d\" xmlns:p=\"urn:p\">\n";
+    for (int i = 0; i < 200; ++i) {
+        document +=
+            "  <p:a z=\"" + std::to_string(i) + "\" p:y=\"2\" x=\"3\">  two   words </p:a>\n";
+        document +=
+            "  <b> <!-- note --> <?pi data?> <c/> </b>\n  <m> <e/> text <![CDATA[ x ]]></m>\n";
     }
+    document += "</doc>\n";
+    dvexpxml_test::ScratchDir dir;
+    dir.write_file("doc.xml", document);
+    struct Case {
+        const char* name;
+        ReadOptions options;
+    };
+    std::vector<Case> cases(6);
+    cases[0].name = "as parsed";
+    cases[1].name = "keep whitespace";
+    cases[1].options.keep_whitespace = true;
+    cases[2].name = "content";
+    cases[2].options.whitespace = WhitespaceRule::content;
+    cases[3].name = "collapsed";
+    cases[3].options.whitespace = WhitespaceRule::collapsed;
+    cases[4].name = "attribute order ignored";
+    cases[4].options.whitespace = WhitespaceRule::content;
+    cases[4].options.ignore_attribute_order = true;
+    cases[5].name = "namespaces";
+    cases[5].options.whitespace = WhitespaceRule::content;
+    cases[5].options.namespaces = true;
+    for (const Case& c : cases)
+        expect_piped_as_direct(dir.at("doc.xml"), c.options,
+                               {limits(1, 1 << 20, 1), limits(1000, 1, 2), limits(5, 64, 3)}, 1000,
+                               c.name);
 }
 
 TEST(EventPipe, AFailureWhileParsingIsRaisedAfterWhatCameBefore) {

@@ -19,23 +19,18 @@
 namespace {
 
 // What the parsing side told its sink, call by call in order, the records
-// one after the other in one block: the storing side makes the same calls.
+// one after the other in one block (gathered by the parsing side and taken
+// in at the hand-over): the storing side makes the same calls.
 class CallBatch {
 public:
-    // Adds an event.
-    void add_event(std::string_view compared, std::string_view shown, long line, long column) {
-        Call call{compared.size(), 0, line, column, Kind::event};
-        copy_record(m_bytes.extend(compared.size()), compared.data(), compared.size());
-        if (shown.data() != compared.data()) {
-            call.shown_or_depth = shown.size();
-            copy_record(m_bytes.extend(shown.size()), shown.data(), shown.size());
-        }
-        m_calls.push_back(call);
+    // Adds an event whose compared record is `compared_length` bytes, and
+    // shown one `shown_length` (0: shown as compared).
+    void add_event(std::size_t compared_length, std::size_t shown_length, long line, long column) {
+        m_calls.push_back(Call{compared_length, shown_length, line, column, Kind::event});
     }
-    // Adds a blank in the element at `depth`.
-    void add_blank(std::string_view record, long line, long column, std::size_t depth) {
-        m_calls.push_back(Call{record.size(), depth, line, column, Kind::blank});
-        copy_record(m_bytes.extend(record.size()), record.data(), record.size());
+    // Adds a blank of `length` bytes in the element at `depth`.
+    void add_blank(std::size_t length, long line, long column, std::size_t depth) {
+        m_calls.push_back(Call{length, depth, line, column, Kind::blank});
     }
     // Adds text_in (`text`) or ended for the element at `depth`.
     void add_depth(bool text, std::size_t depth) {
@@ -43,14 +38,16 @@ public:
     }
     // Adds the document's end.
     void add_finish() { m_calls.push_back(Call{0, 0, 0, 0, Kind::finish}); }
+    // Takes in `records`, those of the calls added, and leaves its own
+    // (empty) block there to be filled next.
+    void take_records(PodArray<char>& records) { std::swap(m_bytes, records); }
     // Drops every call, keeping the room.
     void clear() {
         m_bytes.clear();
         m_calls.clear();
     }
-    // How many calls it holds, and the bytes of their records.
+    // How many calls it holds.
     std::size_t size() const { return m_calls.size(); }
-    std::size_t bytes() const { return m_bytes.size(); }
 
     // Makes the calls again, in order, to `sink`.
     void replay(HeldBlanks& sink) const {
@@ -197,18 +194,29 @@ private:
 };
 
 // The parsing side's sink: calls gathered into batches and queued. Once the
-// caller's stop is set the pipe is closed and the rest is dropped.
+// caller's stop is set the pipe is closed and the rest is dropped. The
+// records are gathered in m_records, where the reader builds those it can
+// (record_room), so that most are not copied on this side at all.
 class BatchingSink final : public UndecidedSink {
 public:
     BatchingSink(EventPipe& pipe, const PipeLimits& limits, const std::atomic<bool>* stop)
         : m_pipe(pipe), m_limits(limits), m_stop(stop) {}
 
     void event(std::string_view compared, std::string_view shown, long line, long column) override {
-        m_batch->add_event(compared, shown, line, column);
+        std::size_t shown_length = 0;
+        if (shown.data() == compared.data()) {
+            keep(compared);
+        } else {  // two records, built apart: both copied, in order
+            copy(compared);
+            copy(shown);
+            shown_length = shown.size();
+        }
+        m_batch->add_event(compared.size(), shown_length, line, column);
         if (full()) hand_over();
     }
     void blank(std::string_view record, long line, long column, std::size_t depth) override {
-        m_batch->add_blank(record, line, column, depth);
+        keep(record);
+        m_batch->add_blank(record.size(), line, column, depth);
         if (full()) hand_over();
     }
     void text_in(std::size_t depth) override { m_batch->add_depth(true, depth); }
@@ -222,13 +230,25 @@ public:
     void flush() {
         if (m_batch->size() > 0) hand_over();
     }
+    // The reader builds records at the end of m_records.
+    PodArray<char>* record_room() override { return &m_records; }
 
 private:
+    // Keeps `record`: built in place it is there already.
+    void keep(std::string_view record) {
+        bool in_place = record.size() <= m_records.size() &&
+                        record.data() == m_records.data() + (m_records.size() - record.size());
+        if (!in_place) copy(record);
+    }
+    void copy(std::string_view record) {
+        copy_record(m_records.extend(record.size()), record.data(), record.size());
+    }
     bool full() const {
-        return m_batch->size() >= m_limits.batch_events || m_batch->bytes() >= m_limits.batch_bytes;
+        return m_batch->size() >= m_limits.batch_events || m_records.size() >= m_limits.batch_bytes;
     }
     void hand_over() {
         if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed)) m_pipe.close();
+        m_batch->take_records(m_records);
         m_pipe.put(m_batch);  // refused once closed: the batch is dropped
     }
 
@@ -236,6 +256,7 @@ private:
     const PipeLimits& m_limits;
     const std::atomic<bool>* m_stop;
     std::unique_ptr<CallBatch> m_batch{new CallBatch};
+    PodArray<char> m_records;  // the records of m_batch's calls
 };
 
 // The storing side: every batch's calls to `held`, until the pipe has no

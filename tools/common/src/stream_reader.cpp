@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,10 @@ namespace {
 const std::size_t kPieceSize = std::size_t{1} << 18;
 
 // An owner that turns each event into its record and hands it to `Blanks`,
-// which decides the blanks (HeldBlanks) or hands them on undecided.
+// which decides the blanks (HeldBlanks) or hands them on undecided. A sink
+// that hands them on may offer room for the records (record_room): a record
+// that is the event's only one is then built there, which spares the sink
+// its copy.
 template <typename Blanks>
 class StreamBuilder : public XMLParser {
 public:
@@ -35,17 +39,26 @@ public:
           m_options(options),
           m_held(blanks) {
         track_positions();
+        if constexpr (kMayBuildInRoom) {
+            PodArray<char>* room = blanks.record_room();
+            m_room = room != nullptr ? room : &m_record;
+        }
     }
 
     void handle_start_element(void*, const char* name, const char** attribs) override {
         m_scopes.enter(attribs);
         if (m_options.namespaces) m_namespaces.enter(attribs);
-        begin(EventKind::start);
-        field(name);
-        for (const char** a = attribs; *a != nullptr; ++a) field(*a);
         bool reordered =
             m_options.ignore_attribute_order && attribs[0] != nullptr && attribs[2] != nullptr;
-        if (reordered || m_options.namespaces) {
+        bool compared_apart = reordered || m_options.namespaces;
+        if (compared_apart) {
+            begin_apart(EventKind::start);
+        } else {
+            begin(EventKind::start);
+        }
+        field(name);
+        for (const char** a = attribs; *a != nullptr; ++a) field(*a);
+        if (compared_apart) {
             add_compared_start(name, attribs, reordered);
         } else {
             add();
@@ -54,15 +67,17 @@ public:
     void handle_end_element(void*, const char* name) override {
         m_held.ended(m_scopes.depth());
         m_scopes.leave();
-        begin(EventKind::end);
-        field(name);
         if (m_options.namespaces) {
+            begin_apart(EventKind::end);
+            field(name);
             std::swap(m_shown, m_record);
-            begin(EventKind::end);
+            begin_apart(EventKind::end);
             field(m_namespaces.element_name(name).c_str());
             m_namespaces.leave();
             m_held.event(view(m_record), view(m_shown), event_line(), event_column());
         } else {
+            begin(EventKind::end);
+            field(name);
             add();
         }
     }
@@ -126,16 +141,49 @@ private:
         if (m_scopes.depth() == 0) return;
         begin(EventKind::character_data);
         text_field(text);
-        m_held.blank(view(m_record), event_line(), event_column(), m_scopes.depth());
+        m_held.blank(built(), event_line(), event_column(), m_scopes.depth());
     }
 
+    // Begins the event's record: in the sink's room when it offers one.
     void begin(EventKind kind) {
+        if constexpr (kMayBuildInRoom) {
+            begin_in(m_room, kind);
+        } else {
+            begin_apart(kind);
+        }
+    }
+    // Begins a record in m_record, for an event with two records (swapped
+    // into m_shown and back).
+    void begin_apart(EventKind kind) {
+        if constexpr (kMayBuildInRoom) m_out = &m_record;
         m_record.clear();
         m_record.push_back(static_cast<char>(kind));
     }
+    void begin_in(PodArray<char>* out, EventKind kind) {
+        m_out = out;
+        if (out == &m_record) m_record.clear();
+        m_start = out->size();
+        out->push_back(static_cast<char>(kind));
+    }
+    // Where the record being built goes.
+    PodArray<char>& out() {
+        if constexpr (kMayBuildInRoom) {
+            return *m_out;
+        } else {
+            return m_record;
+        }
+    }
+    // The record built since begin().
+    std::string_view built() {
+        if constexpr (kMayBuildInRoom) {
+            return std::string_view(m_out->data() + m_start, m_out->size() - m_start);
+        } else {
+            return view(m_record);
+        }
+    }
     void field(const char* text) { field(text, std::strlen(text)); }
     void field(const char* text, std::size_t length) {
-        copy_record(m_record.extend(length + 1), text, length + 1);
+        copy_record(out().extend(length + 1), text, length + 1);
     }
     // A text field: texts are handed over in the parser's pending text,
     // whose length it keeps (XML has no NUL: its end is the text's).
@@ -155,16 +203,16 @@ private:
         add();
     }
     void add() {
-        std::string_view record = view(m_record);
+        std::string_view record = built();
         m_held.event(record, record, event_line(), event_column());
     }
 
     // Shown as written, compared with its whitespace collapsed.
     void collapsed_text_event(const char* text) {
-        begin(EventKind::character_data);
+        begin_apart(EventKind::character_data);
         text_field(text);
         std::swap(m_shown, m_record);
-        begin(EventKind::character_data);
+        begin_apart(EventKind::character_data);
         field(collapsed_text(text).c_str());
         m_held.event(view(m_record), view(m_shown), event_line(), event_column());
     }
@@ -181,7 +229,7 @@ private:
             m_pairs.emplace_back(std::move(attribute), a[1]);
         }
         if (reordered) std::sort(m_pairs.begin(), m_pairs.end());
-        begin(EventKind::start);
+        begin_apart(EventKind::start);
         field(m_options.namespaces ? m_namespaces.element_name(name).c_str() : name);
         for (const auto& pair : m_pairs) {
             field(pair.first.c_str());
@@ -190,12 +238,18 @@ private:
         m_held.event(view(m_record), view(m_shown), event_line(), event_column());
     }
 
+    // HeldBlanks copies what it holds, and offers no room.
+    static constexpr bool kMayBuildInRoom = !std::is_same<Blanks, HeldBlanks>::value;
+
     const ReadOptions& m_options;
     Blanks& m_held;  // the sink, behind blanks not decided yet
     WhitespaceScopes m_scopes;
-    NamespaceScopes m_namespaces;  // --namespaces only
-    PodArray<char> m_record;       // the record being built, reused for every event
-    PodArray<char> m_shown;        // the record as written, when it is compared otherwise
+    NamespaceScopes m_namespaces;        // --namespaces only
+    PodArray<char> m_record;             // the record being built, reused for every event
+    PodArray<char> m_shown;              // the record as written, when it is compared otherwise
+    PodArray<char>* m_room = &m_record;  // where records are begun (the sink's room or m_record)
+    PodArray<char>* m_out = &m_record;   // where the record being built goes
+    std::size_t m_start = 0;             // where in *m_out it begins
     std::vector<std::pair<std::string, std::string>> m_pairs;
 };
 

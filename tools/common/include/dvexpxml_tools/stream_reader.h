@@ -83,6 +83,11 @@ public:
     virtual void ended(std::size_t depth) = 0;
     // The document has ended (or failed).
     virtual void finish() = 0;
+    // Where the reader may build each record in place, appended at its end,
+    // for the sink to take without a copy when it is handed the record
+    // there; null (the default): the sink copies what it keeps. Asked once,
+    // before the first event; every record begun there is handed over.
+    virtual PodArray<char>* record_room() { return nullptr; }
 };
 
 // The sink that interns every event in `pool` as document `side` and
