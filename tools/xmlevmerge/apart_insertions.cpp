@@ -72,7 +72,7 @@ private:
                        : like_siblings_order(m_in.ours, b, m_in.theirs, moved);
         bool wanted_ours_first = order != InsertionOrder::theirs_first;
         if (wanted_ours_first == ours_first) return std::nullopt;
-        MergePiece piece = spanning(first, second);
+        MergePiece piece = spanning(first, second, Settled::both_kept);
         // The equal events, then the second insertion, then the first moved.
         piece.merged.append(m_in.ours.segments(first.events.ours.end, second.events.ours.begin));
         piece.merged.append(second_in.segments(b.begin, b.end));
@@ -100,20 +100,6 @@ private:
                 return false;
         }
         return true;
-    }
-
-    // One piece both sides' insertions are kept in, from `first` to `last`.
-    static MergePiece spanning(const MergePiece& first, const MergePiece& last) {
-        MergePiece piece;
-        piece.how = Settled::both_kept;
-        piece.ours = {first.ours.begin, last.ours.end};
-        piece.base = {first.base.begin, last.base.end};
-        piece.theirs = {first.theirs.begin, last.theirs.end};
-        piece.events.kind = ChunkKind::both;
-        piece.events.ours = {first.events.ours.begin, last.events.ours.end};
-        piece.events.base = {first.events.base.begin, last.events.base.end};
-        piece.events.theirs = {first.events.theirs.begin, last.events.theirs.end};
-        return piece;
     }
 
     std::vector<MergePiece>& m_pieces;

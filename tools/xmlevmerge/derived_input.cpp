@@ -16,9 +16,6 @@
 
 namespace {
 
-// Bytes handed to a parser, or compared, at a time.
-const std::size_t kPieceSize = std::size_t{1} << 20;
-
 // How far past where the last stretch ended a change is looked past: base's
 // start tags this far on, and the side's bytes this far on.
 const std::size_t kReach = std::size_t{64} << 10;
@@ -35,20 +32,6 @@ struct Stretch {
     std::size_t last = 0;
     std::size_t side_at = 0;
 };
-
-// Feeds `bytes` to `parser` in pieces, the last one final when `final`;
-// false at the first parse error.
-bool feed(XMLParser& parser, std::string_view bytes, bool final) {
-    std::size_t at = 0;
-    do {
-        std::size_t length = std::min(kPieceSize, bytes.size() - at);
-        bool last = final && at + length == bytes.size();
-        if (parser.parse(bytes.data() + at, static_cast<int>(length), last ? 1 : 0) == 0)
-            return false;
-        at += length;
-    } while (at < bytes.size());
-    return true;
-}
 
 // How many bytes `a` from `at` and `b` from `other_at` have alike.
 std::size_t alike_length(std::string_view a, std::size_t at, std::string_view b,
@@ -120,9 +103,9 @@ bool read_region(MergeInput& side, std::size_t begin, std::size_t end, std::stri
     long long length = static_cast<long long>(end - begin);
     bool to_end = end == side.bytes.size();
     reader.note_only(head_size, head_size + length, static_cast<long long>(begin) - head_size);
-    if (!head.empty() && !feed(reader, head, false)) return false;
-    if (!feed(reader, side.bytes.substr(begin, end - begin), to_end)) return false;
-    return to_end || feed(reader, closing(left), true);
+    if (!head.empty() && !feed_in_pieces(reader, head, false)) return false;
+    if (!feed_in_pieces(reader, side.bytes.substr(begin, end - begin), to_end)) return false;
+    return to_end || feed_in_pieces(reader, closing(left), true);
 }
 
 // Takes over base's events [first, last), standing `side_at` in the side.

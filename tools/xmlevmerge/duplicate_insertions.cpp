@@ -258,7 +258,8 @@ public:
         for (std::size_t i = 0; i < m_pieces.size(); ++i) {
             std::size_t j = i;
             if (one_side_insertion(m_pieces[i])) j = duplicate_after(i);
-            out.push_back(j == i ? std::move(m_pieces[i]) : joined(i, j));
+            out.push_back(j == i ? std::move(m_pieces[i])
+                                 : spanning(m_pieces[i], m_pieces[j], Settled::conflict));
             i = j;
         }
         m_pieces.swap(out);
@@ -347,22 +348,6 @@ private:
             return false;
         return a.how == Settled::ours ? share_an_element(m_in.ours, a_items, m_in.theirs, b_items)
                                       : share_an_element(m_in.ours, b_items, m_in.theirs, a_items);
-    }
-
-    // Pieces [first, last] as one conflict.
-    MergePiece joined(std::size_t first, std::size_t last) const {
-        const MergePiece& a = m_pieces[first];
-        const MergePiece& b = m_pieces[last];
-        MergePiece piece;
-        piece.how = Settled::conflict;
-        piece.ours = {a.ours.begin, b.ours.end};
-        piece.base = {a.base.begin, b.base.end};
-        piece.theirs = {a.theirs.begin, b.theirs.end};
-        piece.events.kind = ChunkKind::both;
-        piece.events.ours = {a.events.ours.begin, b.events.ours.end};
-        piece.events.base = {a.events.base.begin, b.events.base.end};
-        piece.events.theirs = {a.events.theirs.begin, b.events.theirs.end};
-        return piece;
     }
 
     std::vector<MergePiece>& m_pieces;

@@ -176,3 +176,16 @@ std::vector<MergePiece> whole_conflict(const MergeInputs& inputs) {
     piece.theirs = ByteRange{0, inputs.theirs.bytes.size()};
     return {piece};
 }
+
+MergePiece spanning(const MergePiece& first, const MergePiece& last, Settled how) {
+    MergePiece piece;
+    piece.how = how;
+    piece.ours = {first.ours.begin, last.ours.end};
+    piece.base = {first.base.begin, last.base.end};
+    piece.theirs = {first.theirs.begin, last.theirs.end};
+    piece.events.kind = ChunkKind::both;
+    piece.events.ours = {first.events.ours.begin, last.events.ours.end};
+    piece.events.base = {first.events.base.begin, last.events.base.end};
+    piece.events.theirs = {first.events.theirs.begin, last.events.theirs.end};
+    return piece;
+}

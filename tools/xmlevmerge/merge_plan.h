@@ -39,6 +39,10 @@ struct MergePiece {
     std::string merged;            // attributes, lines, both_kept: the bytes written
 };
 
+// One piece settled `how` over pieces `first` to `last` (in order) and all
+// between them.
+MergePiece spanning(const MergePiece& first, const MergePiece& last, Settled how);
+
 // The three inputs of a merge.
 struct MergeInputs {
     const MergeInput& ours;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "open_elements.h"
 
+#include <dvexpxml/xml_parser.h>
+
+#include <algorithm>
+
 #include "start_tag.h"
 
 bool cut_tag(const MergeInput& input, std::size_t i) {
@@ -47,4 +51,17 @@ std::string closing(const std::vector<std::string>& names) {
     std::string tail;
     for (std::size_t k = names.size(); k-- > 0;) tail.append("</").append(names[k]).append(">");
     return tail;
+}
+
+bool feed_in_pieces(XMLParser& parser, std::string_view bytes, bool final) {
+    const std::size_t kPieceSize = std::size_t{1} << 20;
+    std::size_t at = 0;
+    do {
+        std::size_t length = std::min(kPieceSize, bytes.size() - at);
+        bool last = final && at + length == bytes.size();
+        if (parser.parse(bytes.data() + at, static_cast<int>(length), last ? 1 : 0) == 0)
+            return false;
+        at += length;
+    } while (at < bytes.size());
+    return true;
 }

@@ -14,6 +14,8 @@
 
 #include "merge_input.h"
 
+class XMLParser;
+
 // Whether `input` may be cut before its event `i`: a start tag written out,
 // inside the root.
 bool cut_tag(const MergeInput& input, std::size_t i);
@@ -49,5 +51,9 @@ std::string opening(std::string_view prolog, const std::vector<std::string>& nam
 
 // End tags of the elements `names`, innermost first.
 std::string closing(const std::vector<std::string>& names);
+
+// Feeds `bytes` to `parser` a MiB at a time, the last piece final when
+// `final`; false at the first parse error.
+bool feed_in_pieces(XMLParser& parser, std::string_view bytes, bool final);
 
 #endif  // XMLEVMERGE_OPEN_ELEMENTS_H

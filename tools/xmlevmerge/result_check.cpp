@@ -52,20 +52,6 @@ struct OursRun {
     std::size_t end = 0;        // where it ends in ours
 };
 
-// Feeds `bytes` to `parser` in pieces, the last one final when `final`;
-// false at the first parse error.
-bool feed(XMLParser& parser, std::string_view bytes, bool final) {
-    std::size_t at = 0;
-    do {
-        std::size_t length = std::min(kPieceSize, bytes.size() - at);
-        bool last = final && at + length == bytes.size();
-        if (parser.parse(bytes.data() + at, static_cast<int>(length), last ? 1 : 0) == 0)
-            return false;
-        at += length;
-    } while (at < bytes.size());
-    return true;
-}
-
 // Whether a piece is written as ours' bytes of it.
 bool written_as_ours(const MergePiece& piece) {
     return piece.how == Settled::stable || piece.how == Settled::ours || piece.how == Settled::same;
@@ -156,10 +142,10 @@ bool region_well_formed(std::string_view result, const Region& region, std::stri
                         const char* encoding) {
     XMLParser checker(encoding, 1, 1);  // no handlers: the engine only checks
     bool from_start = region.begin == 0, to_end = region.end == result.size();
-    if (!from_start && !feed(checker, opening(prolog, region.open), false)) return false;
-    if (!feed(checker, result.substr(region.begin, region.end - region.begin), to_end))
+    if (!from_start && !feed_in_pieces(checker, opening(prolog, region.open), false)) return false;
+    if (!feed_in_pieces(checker, result.substr(region.begin, region.end - region.begin), to_end))
         return false;
-    return to_end || feed(checker, closing(region.left), true);
+    return to_end || feed_in_pieces(checker, closing(region.left), true);
 }
 
 // Whether the stretch holds ours' bytes; `pass` lets go of ours' pages
