@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string sides[2] = {base_text, base_text};
     if (first != std::string::npos) {
         std::size_t second = rest.find('\0', first + 1);
-        sides[0] = rest.substr(first + 1, second == std::string::npos ? second : second - first - 1);
+        sides[0] =
+            rest.substr(first + 1, second == std::string::npos ? second : second - first - 1);
         if (second != std::string::npos) sides[1] = rest.substr(second + 1);
     }
     MergeInput base;

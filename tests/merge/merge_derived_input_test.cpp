@@ -65,7 +65,7 @@ const Change kChanges[] = {
     // A text that goes on where base's ends before a start tag.
     {"?>\n    <deep><er>35<", "?>\n    more<deep><er>35<", true},
     {"?>\n    <deep><er>36<", "?>\n    \r<deep><er>36<", true},
-    {"<![CDATA[<raw>]]><?pi 40?>", "<?pi 40?>", true},             // a CDATA section removed
+    {"<![CDATA[<raw>]]><?pi 40?>", "<?pi 40?>", true},  // a CDATA section removed
     {"<list a=\"1\">\n  <item n=\"0\">", "<list a=\"1\">\n  <first/><item n=\"0\">",
      true},                                                   // at the start
     {"</item>\n</list>", "</item>\n<last/>\n</list>", true},  // at the end
