@@ -131,11 +131,18 @@ bool report_input(const std::string& path, const InputStatus& status, std::FILE*
     return false;
 }
 
+// The most one write() hands over. Into a fresh file on ext4, writes of 2 MiB
+// and more each took ten times as long per byte as writes of 1 MiB (128 MiB:
+// 0.5 s against 0.05 s), which made writing a large result out the longest
+// step after reading base.
+const std::size_t kMostPerWrite = std::size_t{1} << 20;
+
 // Writes all of `bytes` to `fd`; returns 0 or an errno value.
 int write_all(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        std::size_t piece = std::min(bytes.size() - done, kMostPerWrite);
+        ssize_t wrote = ::write(fd, bytes.data() + done, piece);
         if (wrote < 0) {
             if (errno == EINTR) continue;
             return errno;
