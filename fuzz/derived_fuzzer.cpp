@@ -15,6 +15,7 @@
 #include "derived_input.h"
 #include "fuzz_check.h"
 #include "merge_input.h"
+#include "three_documents.h"
 
 namespace {
 
@@ -47,18 +48,10 @@ void check_side(const MergeInput& base, const std::string& side_text, std::size_
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ByteReader input(data, size);
     std::size_t shortest = 1 + input.byte();
-    std::string rest = input.rest();
-    std::size_t first = rest.find('\0');
-    std::string base_text = rest.substr(0, first);
-    std::string sides[2] = {base_text, base_text};
-    if (first != std::string::npos) {
-        std::size_t second = rest.find('\0', first + 1);
-        sides[0] =
-            rest.substr(first + 1, second == std::string::npos ? second : second - first - 1);
-        if (second != std::string::npos) sides[1] = rest.substr(second + 1);
-    }
+    fuzz::ThreeDocuments documents = fuzz::three_documents(input.rest());
     MergeInput base;
-    if (parse_merge_input(base_text, base).kind != InputStatus::Kind::ok) return 0;
-    for (const std::string& side : sides) check_side(base, side, shortest);
+    if (parse_merge_input(documents.base, base).kind != InputStatus::Kind::ok) return 0;
+    check_side(base, documents.ours, shortest);
+    check_side(base, documents.theirs, shortest);
     return 0;
 }

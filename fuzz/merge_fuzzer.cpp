@@ -37,6 +37,7 @@
 #include "merge_input.h"
 #include "merge_run.h"
 #include "scratch_files.h"
+#include "three_documents.h"
 #include "transcode.h"
 
 namespace {
@@ -429,18 +430,10 @@ bool comparable_reencoded(const std::string* inputs[3]) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ByteReader input(data, size);
     uint8_t control = input.byte();
-    std::string rest = input.rest();
-    std::vector<std::string> parts;
-    for (std::size_t from = 0; parts.size() < 3;) {
-        std::size_t at = parts.size() < 2 ? rest.find('\0', from) : std::string::npos;
-        parts.push_back(rest.substr(from, at == std::string::npos ? at : at - from));
-        if (at == std::string::npos) break;
-        from = at + 1;
-    }
-    while (parts.size() < 3) parts.push_back(parts[0]);
-    const std::string& base = parts[0];
-    const std::string& ours = parts[1];
-    const std::string& theirs = parts[2];
+    fuzz::ThreeDocuments documents = fuzz::three_documents(input.rest());
+    const std::string& base = documents.base;
+    const std::string& ours = documents.ours;
+    const std::string& theirs = documents.theirs;
 
     std::vector<const char*> options;
     if ((control & 1) != 0) options.push_back("--diff3");

@@ -18,25 +18,9 @@
 #include "merge_documents.h"
 #include "merge_input.h"
 #include "result_check.h"
+#include "three_documents.h"
 
 namespace {
-
-// The three documents, base again for a part left out.
-struct Documents {
-    std::string base, ours, theirs;
-};
-
-Documents documents_of(const std::string& rest) {
-    std::size_t first = rest.find('\0');
-    Documents documents{rest.substr(0, first), "", ""};
-    documents.ours = documents.theirs = documents.base;
-    if (first == std::string::npos) return documents;
-    std::size_t second = rest.find('\0', first + 1);
-    documents.ours =
-        rest.substr(first + 1, second == std::string::npos ? second : second - first - 1);
-    if (second != std::string::npos) documents.theirs = rest.substr(second + 1);
-    return documents;
-}
 
 // Whether the read-back in parts tells of `result` what the whole does.
 void check_read_back(const std::string& result, const MergeOutcome& outcome,
@@ -52,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t shortest = 1 + input.byte();
     unsigned place = input.number(0xFFFF);
     std::string damage = input.bytes(input.byte() % 32);
-    Documents documents = documents_of(input.rest());
+    fuzz::ThreeDocuments documents = fuzz::three_documents(input.rest());
     MergeInput ours, base, theirs;
     if (parse_merge_input(documents.ours, ours).kind != InputStatus::Kind::ok ||
         parse_merge_input(documents.base, base).kind != InputStatus::Kind::ok ||
