@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "diff_sections.h"
 
+#include <dvexpxml_tools/element_path.h>
+
 #include <algorithm>
 
 #include "hunk_header.h"
@@ -170,14 +172,9 @@ public:
 
     // The path of event `index`; indexes must not decrease between calls.
     FoundPath at(std::size_t index, std::size_t edge) {
-        for (; m_next < index; ++m_next) {
-            EventId id = m_stream.shown(m_next);
-            EventKind kind = kind_of(id);
-            if (kind == EventKind::start) {
-                m_open.take(m_pool.bytes(id));
-            } else if (kind == EventKind::end) {
-                m_open.take_end();
-            }
+        if (m_next < index) {
+            take_events(m_open, m_stream, m_pool, m_next, index);
+            m_next = index;
         }
         if (index < m_stream.size() && kind_of(m_stream.shown(index)) == EventKind::start) {
             EventBytes start = m_pool.bytes(m_stream.shown(index));

@@ -22,27 +22,34 @@ const std::size_t kLookAhead = 16;
 
 }  // namespace
 
-void ElementPath::advance(std::size_t index) {
-    if (m_by_ordinals) return advance_by_ordinals(index);
-    for (; m_next < index; ++m_next) {
-        if (m_next + kPlaceAhead < index) {
-            EventId ahead = m_stream.shown(m_next + kPlaceAhead);
-            if (kind_of(ahead) == EventKind::start) m_pool.prefetch_place(ahead);
+void take_events(PathTracker& open, const EventStream& stream, const EventPool& pool,
+                 std::size_t from, std::size_t to) {
+    for (std::size_t next = from; next < to; ++next) {
+        if (next + kPlaceAhead < to) {
+            EventId ahead = stream.shown(next + kPlaceAhead);
+            if (kind_of(ahead) == EventKind::start) pool.prefetch_place(ahead);
         }
-        if (m_next + kLookAhead < index) {
-            EventId ahead = m_stream.shown(m_next + kLookAhead);
-            if (kind_of(ahead) == EventKind::start) m_pool.prefetch(ahead);
+        if (next + kLookAhead < to) {
+            EventId ahead = stream.shown(next + kLookAhead);
+            if (kind_of(ahead) == EventKind::start) pool.prefetch(ahead);
         }
-        EventId id = m_stream.shown(m_next);
+        EventId id = stream.shown(next);
         EventKind kind = kind_of(id);
         // An end tag closes the innermost element whatever its name: its
         // record is not looked up.
         if (kind == EventKind::start) {
-            m_open.take(m_pool.bytes(id));
+            open.take(pool.bytes(id));
         } else if (kind == EventKind::end) {
-            m_open.take_end();
+            open.take_end();
         }
     }
+}
+
+void ElementPath::advance(std::size_t index) {
+    if (m_by_ordinals) return advance_by_ordinals(index);
+    if (m_next >= index) return;
+    take_events(m_open, m_stream, m_pool, m_next, index);
+    m_next = index;
 }
 
 void ElementPath::advance_by_ordinals(std::size_t index) {

@@ -20,6 +20,13 @@
 #include <string>
 #include <vector>
 
+// Takes the events [from, to) of `stream`, whose records `pool` holds, into
+// the elements `open` holds: a start tag opens one, an end tag closes the
+// innermost whatever its name. The records of start tags a little ahead are
+// asked for early, as the walk comes to them only later.
+void take_events(PathTracker& open, const EventStream& stream, const EventPool& pool,
+                 std::size_t from, std::size_t to);
+
 class ElementPath {
 public:
     // Walks `stream`, whose records `pool` holds, from the document's start.
