@@ -5,6 +5,7 @@
 // is raised, and a stop set by the sink ends the parsing side.
 #include <dvexpxml_test/scratch_dir.h>
 #include <dvexpxml_tools/event_pipe.h>
+#include <dvexpxml_tools/usable_cpus.h>
 #include <gtest/gtest.h>
 
 #include <atomic>

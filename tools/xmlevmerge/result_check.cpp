@@ -2,6 +2,7 @@
 #include "result_check.h"
 
 #include <dvexpxml/xml_parser.h>
+#include <dvexpxml_tools/usable_cpus.h>
 
 #include <algorithm>
 #include <atomic>

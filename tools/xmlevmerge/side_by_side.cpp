@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "side_by_side.h"
 
-#include <sched.h>
-
 #include <memory>
 #include <new>
 #include <system_error>
@@ -30,12 +28,4 @@ void run_side_by_side(const std::vector<std::function<void()>>& steps) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (out_of_memory[i]) throw std::bad_alloc();
     }
-}
-
-std::size_t usable_cpus() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    int count = CPU_COUNT(&set);
-    return count > 0 ? static_cast<std::size_t>(count) : 1;
 }

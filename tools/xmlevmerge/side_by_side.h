@@ -6,14 +6,10 @@
 #ifndef XMLEVMERGE_SIDE_BY_SIDE_H
 #define XMLEVMERGE_SIDE_BY_SIDE_H
 
-#include <cstddef>
 #include <functional>
 #include <vector>
 
 // Runs every step of `steps` and returns when all have ended.
 void run_side_by_side(const std::vector<std::function<void()>>& steps);
-
-// The CPUs the process may run on (1 when they cannot be told).
-std::size_t usable_cpus();
 
 #endif  // XMLEVMERGE_SIDE_BY_SIDE_H

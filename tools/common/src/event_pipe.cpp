@@ -3,7 +3,6 @@
 #include <dvexpxml_tools/held_blanks.h>
 #include <dvexpxml_tools/pod_array.h>
 #include <dvexpxml_tools/record_copy.h>
-#include <sched.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -304,12 +303,4 @@ ReadResult pipe_events(const EventSource& source, EventSink& sink, const std::at
     parser.join();
     if (failure) std::rethrow_exception(failure);
     return result;
-}
-
-std::size_t usable_cpus() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    int count = CPU_COUNT(&set);
-    return count > 0 ? static_cast<std::size_t>(count) : 1;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <dvexpxml_tools/event_pipe.h>
 #include <dvexpxml_tools/paired_reader.h>
+#include <dvexpxml_tools/usable_cpus.h>
 
 #include <atomic>
 #include <cstdlib>

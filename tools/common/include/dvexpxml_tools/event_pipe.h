@@ -35,8 +35,4 @@ using EventSource = std::function<ReadResult(UndecidedSink& sink, const std::ato
 ReadResult pipe_events(const EventSource& source, EventSink& sink, const std::atomic<bool>* stop,
                        const PipeLimits& limits = PipeLimits());
 
-// The CPUs this process may run on (its affinity, which taskset sets); at
-// least 1.
-std::size_t usable_cpus();
-
 #endif  // DVEXPXML_TOOLS_EVENT_PIPE_H
