@@ -136,28 +136,24 @@ bool noted_nothing(MergeInput& side) {
 }  // namespace
 
 bool derive_from_base(MergeInput& side, const MergeInput& base, std::size_t shortest) {
-    std::optional<std::size_t> root = root_start(base);
-    if (!root || side.bytes.size() > kLongestInput || !ascii_markup(base.bytes, base.encoding))
-        return false;
-    std::size_t through_root = base.begins[*root + 1];
-    if (side.bytes.substr(0, through_root) != base.bytes.substr(0, through_root)) return false;
-    std::string_view prolog = base.bytes.substr(0, base.begins[*root]);
-    // A region costs its prolog read again: a stretch taken over is longer.
-    shortest = std::max(shortest, 4 * prolog.size());
+    if (side.bytes.size() > kLongestInput || !ascii_markup(base.bytes, base.encoding)) return false;
+    std::optional<SharedStart> start = shared_start(base, side.bytes, shortest);
+    if (!start) return false;
+    std::string_view prolog = start->prolog;
     std::size_t room = base.size() + base.size() / 16 + 1024;
     side.kinds.reserve(room);
     side.depths.reserve(room);
     side.begins.reserve(room + 1);
     OpenElements open(base);
     InputPass side_pass(side), base_pass(base);
-    std::size_t region_at = 0, side_from = through_root, from = *root + 1;
+    std::size_t region_at = 0, side_from = start->through_root, from = start->root + 1;
     std::vector<std::string> region_open;  // none: the first region, from the side's start
     // A side much changed could have the searches look through its bytes
     // again and again: they look through a few times its length at most.
     std::size_t searched = 4 * side.bytes.size() + (std::size_t{1} << 20);
     while (from < base.size()) {
         std::optional<Stretch> stretch =
-            next_stretch(side, side_from, base, from, shortest, searched);
+            next_stretch(side, side_from, base, from, start->shortest_stretch, searched);
         if (!stretch) break;
         std::vector<std::string> left = open.around(stretch->first);
         std::vector<std::string> after = open.around(stretch->last);

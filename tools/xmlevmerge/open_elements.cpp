@@ -27,6 +27,20 @@ std::optional<std::size_t> root_start(const MergeInput& input) {
     return std::nullopt;
 }
 
+std::optional<SharedStart> shared_start(const MergeInput& known, std::string_view other,
+                                        std::size_t shortest) {
+    std::optional<std::size_t> root = root_start(known);
+    if (!root) return std::nullopt;
+    SharedStart start;
+    start.root = *root;
+    start.through_root = known.begins[*root + 1];
+    if (other.substr(0, start.through_root) != known.bytes.substr(0, start.through_root))
+        return std::nullopt;
+    start.prolog = known.bytes.substr(0, known.begins[*root]);
+    start.shortest_stretch = std::max(shortest, 4 * start.prolog.size());
+    return start;
+}
+
 std::vector<std::string> OpenElements::around(std::size_t i) {
     for (; m_next < i; ++m_next) {
         if (m_input.kinds[m_next] != EventKind::start) continue;

@@ -28,6 +28,23 @@ bool ascii_markup(std::string_view document, const std::string& encoding);
 // The input's first start tag, the root's; nothing without one.
 std::optional<std::size_t> root_start(const MergeInput& input);
 
+// What a document shares with `known` when it begins with known's bytes
+// through the end of known's root start tag: the same prolog read, so that
+// it may be cut and read in regions where `known` may be.
+struct SharedStart {
+    std::size_t root = 0;              // known's root start tag
+    std::size_t through_root = 0;      // the bytes through it
+    std::string_view prolog;           // known's bytes before it
+    std::size_t shortest_stretch = 0;  // stretches shorter are read in their region
+};
+
+// What `other` shares with `known`, stretches taken over or skipped being
+// `shortest` bytes long at least, and longer than a few prologs (a region
+// costs its prolog read again); nothing when `known` has no root or `other`
+// does not begin as it does.
+std::optional<SharedStart> shared_start(const MergeInput& known, std::string_view other,
+                                        std::size_t shortest);
+
 // The names of the elements open around an input's events.
 class OpenElements {
 public:

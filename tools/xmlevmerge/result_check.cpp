@@ -42,6 +42,7 @@ struct Stretch {
 // How the result is read back: its regions in order, and the stretches
 // between them.
 struct ReadBack {
+    std::string_view prolog;  // ours', which the result shares
     std::vector<Region> regions;
     std::vector<Stretch> stretches;
 };
@@ -103,13 +104,10 @@ std::optional<ReadBack> plan_read_back(std::string_view result,
                                        const std::vector<MergePiece>& pieces,
                                        const MergeInputs& inputs, std::size_t shortest_skipped) {
     const MergeInput& ours = inputs.ours;
-    std::optional<std::size_t> root = root_start(ours);
-    if (!root) return std::nullopt;
-    std::size_t through_root = ours.begins[*root + 1];
-    if (result.substr(0, through_root) != ours.bytes.substr(0, through_root)) return std::nullopt;
-    // A region costs its prolog read again: a stretch skipped is longer.
-    std::size_t shortest = std::max(shortest_skipped, 4 * std::size_t{ours.begins[*root]});
+    std::optional<SharedStart> start = shared_start(ours, result, shortest_skipped);
+    if (!start) return std::nullopt;
     ReadBack plan;
+    plan.prolog = start->prolog;
     OpenElements open(ours);
     Region region;  // the region being laid out, from the result's start
     // The tags looked at are all through ours: those behind are let go of.
@@ -117,11 +115,11 @@ std::optional<ReadBack> plan_read_back(std::string_view result,
     for (const OursRun& run : ours_runs(pieces, inputs)) {
         pass.passed(run.begin);
         std::optional<std::pair<std::size_t, std::size_t>> tags =
-            cut_tags(ours, run.begin, run.end, open.passed(), shortest);
+            cut_tags(ours, run.begin, run.end, open.passed(), start->shortest_stretch);
         if (!tags) continue;
         std::size_t from = ours.begins[tags->first], to = ours.begins[tags->second];
         Stretch stretch{run.result_at + (from - run.begin), from, to - from};
-        if (stretch.result_at <= through_root) continue;
+        if (stretch.result_at <= start->through_root) continue;
         region.end = stretch.result_at;
         region.left = open.around(tags->first);
         std::vector<std::string> after = open.around(tags->second);
@@ -168,13 +166,13 @@ bool stretch_as_ours(std::string_view result, const Stretch& stretch, const Merg
 bool read_part(std::string_view result, const ReadBack& plan, std::size_t first, std::size_t last,
                const MergeInputs& inputs, const std::atomic<bool>& failed) {
     const MergeInput& ours = inputs.ours;
-    std::string_view prolog = ours.bytes.substr(0, ours.begins[*root_start(ours)]);
     // Ours' pages compared are let go of behind, a few MiB at a time: a read
     // maps the pages the kernel holds around the one read (however many),
     // and the stretches are short and many.
     InputPass pass(ours, first < plan.stretches.size() ? plan.stretches[first].ours_at : 0);
     for (std::size_t k = first; k < last && !failed; ++k) {
-        if (!region_well_formed(result, plan.regions[k], prolog, inputs.encoding)) return false;
+        if (!region_well_formed(result, plan.regions[k], plan.prolog, inputs.encoding))
+            return false;
         if (k < plan.stretches.size() && !stretch_as_ours(result, plan.stretches[k], ours, pass))
             return false;
     }
