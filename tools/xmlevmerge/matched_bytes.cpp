@@ -48,15 +48,20 @@ bool alike(const MergeInput& a, ItemRange in_a, const MergeInput& b, ItemRange i
     return in_a.size() == in_b.size() && runs_alike(a, in_a.begin, b, in_b.begin, in_a.size());
 }
 
+// The first stretch the side took over that begins after its event `first`.
+std::vector<TakenOver>::const_iterator taken_after(const MergeInput& side, std::size_t first) {
+    return std::upper_bound(
+        side.taken_over.begin(), side.taken_over.end(), first,
+        [](std::size_t event, const TakenOver& taken) { return event < taken.first; });
+}
+
 // How many of base's events from `base_first` on are known written alike,
 // in kind and bytes, to the side's from `first` on (at most `count`): those
 // the side took over from those very events; 0 when none.
 std::size_t taken_alike(const MergeInput& base, std::size_t base_first, const MergeInput& side,
                         std::size_t first, std::size_t count) {
     if (side.taken_from != &base) return 0;
-    auto after = std::upper_bound(
-        side.taken_over.begin(), side.taken_over.end(), first,
-        [](std::size_t event, const TakenOver& taken) { return event < taken.first; });
+    auto after = taken_after(side, first);
     if (after == side.taken_over.begin()) return 0;
     const TakenOver& taken = *(after - 1);
     std::size_t end = std::size_t{taken.first} + taken.count;
@@ -66,9 +71,7 @@ std::size_t taken_alike(const MergeInput& base, std::size_t base_first, const Me
 
 // Where the first stretch the side took over after its event `first` begins (`end` at most).
 std::size_t next_taken(const MergeInput& side, std::size_t first, std::size_t end) {
-    auto after = std::upper_bound(
-        side.taken_over.begin(), side.taken_over.end(), first,
-        [](std::size_t event, const TakenOver& taken) { return event < taken.first; });
+    auto after = taken_after(side, first);
     return after == side.taken_over.end() ? end : std::min<std::size_t>(end, after->first);
 }
 
