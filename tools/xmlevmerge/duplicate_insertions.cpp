@@ -6,20 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "blank_text.h"
 #include "shared_insertions.h"
 
 namespace {
 
 // How far apart in base (in events) two insertions may lie to be taken for one.
 const std::size_t kNearby = 256;
-
-std::string_view trimmed(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return std::string_view();
-    std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 class DuplicateFilter {
 public:

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "blank_text.h"
+
 namespace {
 
 // Numbers events by their kind and bytes, alike in all three inputs.
@@ -35,8 +37,7 @@ std::map<EventId, long> counts(const MergeInput& input, ItemRange items,
     std::map<EventId, long> all;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         std::size_t at = items.begin + i;
-        bool blank = input.kinds[at] == EventKind::character_data &&
-                     input.segment(at).find_first_not_of(" \t\r\n") == std::string_view::npos;
+        bool blank = input.kinds[at] == EventKind::character_data && all_blank(input.segment(at));
         if (!blank) ++all[ids[i]];
     }
     return all;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "blank_text.h"
 #include "start_tag.h"
 
 namespace {
@@ -29,17 +30,13 @@ std::vector<ItemRange> top_units(const MergeInput& input, ItemRange items) {
     return units;
 }
 
-bool blank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 // A unit's bytes from its first event that is not blank text on: one
 // element reads alike however it is indented, or whether an insertion cut
 // holds its indentation.
 std::string_view unit_bytes(const MergeInput& input, ItemRange unit) {
     std::size_t first = unit.begin;
     while (first + 1 < unit.end && input.kinds[first] == EventKind::character_data &&
-           blank(input.segment(first)))
+           all_blank(input.segment(first)))
         ++first;
     return input.segments(first, unit.end);
 }
@@ -63,10 +60,9 @@ std::string element_content(const MergeInput& input, ItemRange unit) {
         } else if (input.kinds[i] == EventKind::end) {
             content.append("</");
         } else {
-            std::size_t first = bytes.find_first_not_of(" \t\r\n");
-            if (first == std::string_view::npos) continue;
-            std::size_t last = bytes.find_last_not_of(" \t\r\n");
-            content.append("\n").append(bytes.substr(first, last - first + 1));
+            std::string_view text = trimmed(bytes);
+            if (text.empty()) continue;
+            content.append("\n").append(text);
         }
         content.push_back('\0');
     }
@@ -161,7 +157,7 @@ bool whole_elements(const MergeInput& input, ItemRange items) {
         if (kind == EventKind::start) ++open;
         if (kind == EventKind::end && --open < 0) return false;
         bool top = open == 0 && kind != EventKind::end;
-        if (top && kind == EventKind::character_data && !blank(input.segment(i))) return false;
+        if (top && kind == EventKind::character_data && !all_blank(input.segment(i))) return false;
         if (top && kind != EventKind::character_data && kind != EventKind::comment) return false;
     }
     return open == 0;

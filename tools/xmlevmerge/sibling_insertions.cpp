@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "blank_text.h"
 #include "start_tag.h"
 
 namespace {
@@ -58,11 +59,7 @@ std::string identity_of(const MergeInput& input, std::size_t start, std::size_t 
 std::string_view sole_text(const MergeInput& input, std::size_t start, std::size_t end) {
     if (end != start + 2 || input.kinds[start + 1] != EventKind::character_data)
         return std::string_view();
-    std::string_view text = input.segment(start + 1);
-    const char* blanks = " \t\r\n";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return std::string_view();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return trimmed(input.segment(start + 1));
 }
 
 // The elements of `input` at depth `depth` among events [first, last), each
